@@ -1,0 +1,72 @@
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/game.h"
+#include "engine/core/clock.h"
+#include "engine/core/debug.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/host/command_line.h"
+#include "engine/host/host.h"
+
+namespace {
+
+std::filesystem::path PackageFolder(const engine::HostOptions& options) {
+  if (!options.packageDir.empty()) return options.packageDir;
+  if (const char* env = std::getenv("PELLIMORE_PACKAGE"); env != nullptr && env[0] != '\0') return env;
+  return PELLIMORE_DEFAULT_PACKAGE_DIR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::HostOptions options = engine::ParseCommandLine(argc, argv);
+  if (options.help) {
+    std::fputs(engine::HelpText("pellimore").c_str(), stdout);
+    return 0;
+  }
+  if (!options.errors.empty()) {
+    for (const auto& error : options.errors) std::fprintf(stderr, "pellimore: %s\n", error.c_str());
+    std::fprintf(stderr, "Try 'pellimore --help'.\n");
+    return 2;
+  }
+
+  bool headless = options.headless || !engine::WindowHost::DisplayAvailable();
+  if (!options.headless && headless)
+    std::fprintf(stderr, "pellimore: no display found; running headless (see --help)\n");
+
+  std::unique_ptr<engine::FakeRealClock> steppedClock;
+  engine::WorldConfig config;
+  config.dataPath = options.dataDir;
+  config.packagePath = PackageFolder(options);
+  config.version = PELLIMORE_VERSION;
+  config.launchUrl = options.url;
+#ifndef NDEBUG
+  config.debugBuild = true;
+#endif
+  if (headless && !options.realTime) {
+    steppedClock = std::make_unique<engine::FakeRealClock>();
+    config.realClock = steppedClock.get();
+  }
+
+  engine::World world(config);
+  RegisterGame(world);
+  world.LoadScene(kFirstScene, engine::LoadSceneMode::Single);
+
+  engine::RunSummary summary;
+  if (!headless) {
+    engine::WindowHost host(options);
+    if (!host.Run(world, summary)) {
+      std::fprintf(stderr, "pellimore: the window could not be opened; run with --headless\n");
+      return 1;
+    }
+    return 0;
+  }
+  engine::HeadlessHost host(options, steppedClock.get());
+  summary = host.Run(world);
+  std::printf("pellimore: ran %lld frames headless (%.2f s of game time in %.2f s); scene '%s'; data folder %s\n",
+              summary.frames, summary.gameSeconds, summary.realSeconds,
+              engine::SceneManager::GetActiveScene().name().c_str(), world.config().dataPath.c_str());
+  return 0;
+}

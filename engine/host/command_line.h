@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What the game was started with.
+struct HostOptions {
+  bool headless = false;
+  bool help = false;
+  int frames = -1;          // headless: stop after this many frames
+  double seconds = -1.0;    // headless: stop after this much game time
+  bool realTime = false;    // headless: follow the wall clock instead of fixed steps
+  double step = 1.0 / 60.0; // fixed step in seconds
+  std::string dataDir;
+  std::string packageDir;
+  std::string servicesDir;
+  std::string url;
+  int windowWidth = 0;      // 0: fit the display
+  int windowHeight = 0;
+  std::vector<std::string> errors;
+};
+
+HostOptions ParseCommandLine(int argc, const char* const* argv);
+std::string HelpText(const std::string& program);
+
+}  // namespace engine

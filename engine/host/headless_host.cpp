@@ -1,0 +1,39 @@
+#include <chrono>
+#include <thread>
+
+#include "engine/core/clock.h"
+#include "engine/core/world.h"
+#include "engine/host/host.h"
+
+namespace engine {
+
+RunSummary HeadlessHost::Run(World& world) {
+  RunSummary summary;
+  const bool bounded = m_options.frames >= 0 || m_options.seconds >= 0.0;
+  const double seconds = bounded ? m_options.seconds : 10.0;
+  const auto started = std::chrono::steady_clock::now();
+  const double startTime = world.time().time;
+  for (;;) {
+    if (m_options.frames >= 0 && summary.frames >= m_options.frames) break;
+    if (seconds >= 0.0 && world.time().unscaledTime >= seconds - 1e-9 && summary.frames > 0) break;
+    if (m_clock != nullptr) {
+      m_clock->Advance(m_options.step);
+    } else {
+      // Real time: keep to the target frame rate.
+      int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
+      std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / fps));
+    }
+    world.RunFrame();
+    ++summary.frames;
+    if (world.QuitRequested()) {
+      summary.quitByGame = true;
+      break;
+    }
+  }
+  world.Quit();
+  summary.gameSeconds = world.time().time - startTime;
+  summary.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return summary;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/date_time.h"
+#include "engine/core/debug.h"
+#include "engine/core/world.h"
+
+namespace engine {
+class GameObject;
+}
+
+// A headless engine for tests: fake clocks, a temporary data folder, frame stepping,
+// lookup of objects by path and a record of what was logged.
+class TestWorld {
+ public:
+  struct Options {
+    std::filesystem::path packagePath;  // empty: an empty package folder of its own
+    double step = 1.0 / 60.0;           // seconds of real time per frame
+    engine::DateTime localNow = engine::DateTime(2026, 3, 14, 10, 0, 0);
+    int utcOffsetMinutes = 0;
+    std::string systemLanguage = "English";
+    bool printLog = false;              // echo the log to stderr
+  };
+
+  struct LogEntry {
+    std::string message;
+    engine::LogType type;
+  };
+
+  TestWorld();
+  explicit TestWorld(Options options);
+  ~TestWorld();
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+
+  engine::World& world() { return *m_world; }
+  engine::FakeRealClock& realClock() { return m_realClock; }
+  engine::FakeWallClock& wallClock() { return m_wallClock; }
+  const std::filesystem::path& dataPath() const { return m_dataPath; }
+  const std::filesystem::path& packagePath() const { return m_packagePath; }
+  double step() const { return m_options.step; }
+
+  // Advances the fake clocks by one step and runs a frame, `frames` times.
+  void Step(int frames = 1);
+  // Steps frames until at least `seconds` of real time have passed.
+  void StepSeconds(double seconds);
+
+  // An object by "Scene/Root/Child/..."; inactive objects included; null when none.
+  engine::GameObject* Find(const std::string& path) const;
+
+  const std::vector<LogEntry>& logs() const { return m_logs; }
+  bool Logged(engine::LogType type, const std::string& part) const;
+  void ClearLogs() { m_logs.clear(); }
+
+  // Ends the world and starts a new one over the same data folder, as a restart of the game.
+  void Restart();
+
+  // Where tests write pictures and other things for a person to look at.
+  static std::filesystem::path ArtifactsFolder();
+
+ private:
+  void StartWorld();
+
+  Options m_options;
+  std::filesystem::path m_root;
+  std::filesystem::path m_dataPath;
+  std::filesystem::path m_packagePath;
+  engine::FakeRealClock m_realClock;
+  engine::FakeWallClock m_wallClock;
+  std::vector<LogEntry> m_logs;
+  engine::LogSubscription m_logSubscription;
+  std::unique_ptr<engine::World> m_world;
+};
