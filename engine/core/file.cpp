@@ -39,9 +39,14 @@ bool WriteFully(int fd, const char* data, size_t size) {
   return true;
 }
 
-bool EnsureParent(const std::filesystem::path& path) {
+bool EnsureParent(std::string_view what, const std::filesystem::path& path) {
   std::filesystem::path parent = path.parent_path();
-  return parent.empty() || File::CreateDirectories(parent);
+  if (parent.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(parent, ec);
+  if (!ec && std::filesystem::is_directory(parent, ec)) return true;
+  LogFailure(what, path, "cannot create its folder: " + (ec ? ec.message() : std::string("a file is in the way")));
+  return false;
 }
 
 template <typename Buffer>
@@ -84,7 +89,7 @@ bool WriteAtomically(const std::filesystem::path& path, const char* data, size_t
     LogFailure("write", path, "the path names no file");
     return false;
   }
-  if (!EnsureParent(path)) return false;
+  if (!EnsureParent("write", path)) return false;
 
   static std::atomic<unsigned> counter{0};
   std::filesystem::path temp = path;
@@ -229,7 +234,7 @@ bool File::WriteAllText(const std::filesystem::path& path, std::string_view text
 }
 
 bool File::AppendAllText(const std::filesystem::path& path, std::string_view text) {
-  if (!EnsureParent(path)) return false;
+  if (!EnsureParent("append to", path)) return false;
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     LogFailure("append to", path, ErrnoText(errno));

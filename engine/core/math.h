@@ -69,6 +69,25 @@ struct Color {
   }
 };
 
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  float xMin() const { return x; }
+  float yMin() const { return y; }
+  float xMax() const { return x + width; }
+  float yMax() const { return y + height; }
+  Vector2 center() const { return {x + width / 2, y + height / 2}; }
+  bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  bool operator==(const Rect&) const = default;
+};
+
+// An axis-aligned box in world units.
+struct Bounds {
+  Vector3 center;
+  Vector3 size;
+  Vector3 min() const { return center - size / 2; }
+  Vector3 max() const { return center + size / 2; }
+};
+
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.f;

@@ -329,6 +329,30 @@ TEST_F(PreferenceStoreTest, FailedSaveLogsKeepsTheChangesAndALaterSaveWritesThem
   EXPECT_EQ(reopened.GetInt("after"), 3);
 }
 
+TEST_F(PreferenceStoreTest, StoreThatCannotBeCreatedKeepsWorkingInMemoryAndSavesOnceItCan) {
+  const fs::path blocker = m_dir / "saves";
+  WriteFile(blocker, "a file where the folder should be");
+  const fs::path file = blocker / "prefs.db";
+  {
+    PreferenceStore store(file);
+    EXPECT_FALSE(Errors().empty());
+    store.SetInt("coins", 5);
+    store.SetString("name", "Mira");
+    EXPECT_EQ(store.GetInt("coins"), 5);
+    m_logged.clear();
+    EXPECT_FALSE(store.Save());
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_NE(Errors().back().find(file.string()), std::string::npos) << Errors().back();
+
+    fs::remove(blocker);
+    store.DeleteKey("name");
+    EXPECT_TRUE(store.Save());
+  }
+  PreferenceStore store(file);
+  EXPECT_EQ(store.GetInt("coins"), 5);
+  EXPECT_FALSE(store.HasKey("name"));
+}
+
 TEST_F(PreferenceStoreTest, EmptyFileIsInitialisedWithoutComplaint) {
   WriteFile(m_file, "");
   {
@@ -453,15 +477,21 @@ TEST_F(PreferenceStoreTest, SetAsideTakesSideFilesAlongAndCountsPastTakenNames) 
 // one begins with a DeleteAll, so any partly applied save shows as keys that disagree.
 constexpr int kKeys = 20;
 
-[[noreturn]] void SaveUntilKilled(const fs::path& file) {
+std::string StateText(int value) {
+  return std::string(6000 + value % 97, static_cast<char>('a' + value % 26)) + std::to_string(value);
+}
+
+[[noreturn]] void SaveUntilKilled(const fs::path& file, int readyFd) {
   PreferenceStore store(file);
   const int base = store.GetInt("k0", 0);
+  char ready = 1;
+  if (write(readyFd, &ready, 1) != 1) _exit(3);
   for (int i = 1; i <= 200; ++i) {
     const int value = base + i;
     if (i % 3 == 0) store.DeleteAll();
     for (int k = 0; k < kKeys; ++k) store.SetInt("k" + std::to_string(k), value);
     store.SetFloat("f", static_cast<float>(value));
-    store.SetString("s", std::string(6000 + value % 97, static_cast<char>('a' + value % 26)) + std::to_string(value));
+    store.SetString("s", StateText(value));
     if (!store.Save()) _exit(2);
   }
   _exit(0);
@@ -470,18 +500,29 @@ constexpr int kKeys = 20;
 TEST_F(PreferenceStoreTest, KillDuringSavesLeavesOneCommittedStateNeverAMix) {
   std::mt19937 rng(20240607);
   int last = 0;
-  int killedMidway = 0;
+  int killedWhileSaving = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) SaveUntilKilled(m_file);
-    usleep(500 + rng() % 8000);
+    if (child == 0) {
+      close(pipeFds[0]);
+      SaveUntilKilled(m_file, pipeFds[1]);
+    }
+    close(pipeFds[1]);
+    // Most rounds wait until the store is open so that the kill lands among the saves (200
+    // take about 15 ms); every fourth kills at once, while the child may still be opening.
+    char ready = 0;
+    const bool waited = round % 4 != 0 && read(pipeFds[0], &ready, 1) == 1;
+    close(pipeFds[0]);
+    usleep(waited ? rng() % 16000 : rng() % 3000);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     if (WIFSIGNALED(status)) {
-      ++killedMidway;
+      killedWhileSaving += waited ? 1 : 0;
     } else {
       ASSERT_EQ(WEXITSTATUS(status), 0);
     }
@@ -497,16 +538,15 @@ TEST_F(PreferenceStoreTest, KillDuringSavesLeavesOneCommittedStateNeverAMix) {
     const int value = store.GetInt("k0");
     for (int k = 1; k < kKeys; ++k) ASSERT_EQ(store.GetInt("k" + std::to_string(k), -1), value) << k;
     ASSERT_EQ(store.GetFloat("f"), static_cast<float>(value));
-    ASSERT_EQ(store.GetString("s"),
-              std::string(6000 + value % 97, static_cast<char>('a' + value % 26)) + std::to_string(value));
+    ASSERT_EQ(store.GetString("s"), StateText(value));
     ASSERT_GE(value, last);
     last = value;
   }
-  EXPECT_GT(last, 0);
-  EXPECT_GT(killedMidway, 0) << "no kill landed while the child was saving";
+  EXPECT_GT(killedWhileSaving, 5) << "too few kills landed while the child was saving";
+  EXPECT_GT(last, 20);
   EXPECT_TRUE(BrokenFiles().empty());
-  RecordProperty("saves", last);
-  RecordProperty("killedMidway", killedMidway);
+  RecordProperty("committedSaves", last);
+  RecordProperty("killedWhileSaving", killedWhileSaving);
 }
 
 class PlayerPrefsTest : public PreferenceStoreTest {};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/render/render_backend.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class Texture2D;
+class World;
+
+// Something drawn outside the renderer list: canvases. A screen-overlay drawable is drawn on
+// the screen after every camera, in rising sort order; a camera drawable is drawn by the
+// cameras it names, sorted among that camera's renderers by (sortingLayer, sortingOrder).
+class IDrawable {
+ public:
+  virtual ~IDrawable() = default;
+  virtual bool IsOverlay() const = 0;
+  virtual bool DrawnBy(const Camera& camera) const = 0;
+  virtual int SortingLayerValue() const = 0;
+  virtual int SortingOrder() const = 0;
+  virtual bool IsActive() const = 0;
+  virtual void Draw(const struct RenderContext& context) = 0;
+};
+
+// Owns the backend and draws every frame in the render phase: cameras in depth order, then
+// the overlay drawables. One per world; installed by the host or the test world.
+class RenderSystem {
+ public:
+  RenderSystem(World& world, std::unique_ptr<IRenderBackend> backend);
+  ~RenderSystem();
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  static RenderSystem* Current();  // null when none is installed
+  IRenderBackend& backend() { return *m_backend; }
+
+  void Register(Renderer* renderer);
+  void Unregister(Renderer* renderer);
+  void Register(Camera* camera);
+  void Unregister(Camera* camera);
+  void Register(IDrawable* drawable);
+  void Unregister(IDrawable* drawable);
+
+  // The whole frame: cameras, then overlays; the screen is cleared to black first.
+  void RenderFrame();
+  // One camera into its target (or the screen).
+  void RenderCamera(Camera& camera);
+  // The screen as drawn by the last frame.
+  std::shared_ptr<Texture2D> CaptureScreen();
+
+  const std::vector<Camera*>& cameras() const { return m_cameras; }
+  int64_t frame() const { return m_frame; }
+
+ private:
+  World& m_world;
+  std::unique_ptr<IRenderBackend> m_backend;
+  std::vector<Renderer*> m_renderers;
+  std::vector<Camera*> m_cameras;
+  std::vector<IDrawable*> m_drawables;
+  int m_renderHook = 0;
+  int m_presentHook = 0;
+  int64_t m_frame = 0;
+};
+
+}  // namespace engine
