@@ -266,7 +266,8 @@ bool File::Delete(const std::filesystem::path& path) {
   return false;
 }
 
-void File::WriteAllBytesAsync(std::filesystem::path path, std::vector<uint8_t> bytes, std::function<void(bool ok)> onDone,
+void File::WriteAllBytesAsync(std::filesystem::path path, std::vector<uint8_t> bytes,
+                              std::function<void(bool ok)> onDone,
                               std::function<void(std::function<void()>)> postToMain) {
   Writer().Enqueue({std::move(path), std::move(bytes), std::move(onDone), std::move(postToMain)});
 }

@@ -3,8 +3,6 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -22,18 +20,19 @@ namespace {
 // Written into the file header so that a preference store can be told from any other database.
 constexpr int kApplicationId = 0x50726566;  // "Pref"
 
-enum StoredType : int { kStoredInt = 0, kStoredFloat = 1, kStoredString = 2 };
+// The `type` column; the numbers are part of the file format.
+enum class StoredType { Int = 0, Float = 1, String = 2 };
 
 // SQLite refuses strings or rows near its 1 GB length limit; one such value would make every
 // later save fail, so the setters refuse it up front.
 constexpr size_t kMaxEntryBytes = 256u * 1024u * 1024u;
 
-const char* const kCreateSchema =
-    "BEGIN IMMEDIATE;"
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
-    "PRAGMA application_id = 1349674342;"
-    "COMMIT;";
-static_assert(kApplicationId == 1349674342);
+// One transaction, so that a file killed while being created is either empty or complete.
+std::string CreateSchemaSql() {
+  return "BEGIN IMMEDIATE;"
+         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";COMMIT;";
+}
 
 const char* const kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
@@ -303,7 +302,7 @@ PreferenceStore::Outcome PreferenceStore::Connect(std::string& problem) {
   if (rc != SQLITE_OK) return fail(rc, "cannot set the journal mode");
 
   if (!hasPrefs) {
-    rc = sqlite3_exec(m_db, kCreateSchema, nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(m_db, CreateSchemaSql().c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       Outcome outcome = fail(rc, "cannot create the table");
       if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -313,8 +312,8 @@ PreferenceStore::Outcome PreferenceStore::Connect(std::string& problem) {
 
   rc = sqlite3_prepare_v3(m_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
   if (rc == SQLITE_OK) {
-    rc = sqlite3_prepare_v3(m_db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &m_delete,
-                            nullptr);
+    rc =
+        sqlite3_prepare_v3(m_db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &m_delete, nullptr);
   }
   if (rc != SQLITE_OK) return fail(rc, "cannot prepare statements");
   return Outcome::Ok;
@@ -325,22 +324,22 @@ PreferenceStore::Outcome PreferenceStore::LoadValues(std::string& problem) {
   std::vector<std::string> ignored;
   int rc = Query(m_db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
     std::string key = ColumnText(s, 0);
-    int type = sqlite3_column_int(s, 1);
+    StoredType type = static_cast<StoredType>(sqlite3_column_int(s, 1));
     int storage = sqlite3_column_type(s, 2);
-    if (type == kStoredInt && storage == SQLITE_INTEGER) {
+    if (type == StoredType::Int && storage == SQLITE_INTEGER) {
       sqlite3_int64 value = sqlite3_column_int64(s, 2);
       if (value >= INT_MIN && value <= INT_MAX) {
         loaded.emplace(std::move(key), static_cast<int>(value));
         return;
       }
-    } else if (type == kStoredFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+    } else if (type == StoredType::Float && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
       loaded.emplace(std::move(key), static_cast<float>(sqlite3_column_double(s, 2)));
       return;
-    } else if (type == kStoredFloat && storage == SQLITE_NULL) {
+    } else if (type == StoredType::Float && storage == SQLITE_NULL) {
       // SQLite stores a NaN as NULL.
       loaded.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
       return;
-    } else if (type == kStoredString && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+    } else if (type == StoredType::String && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
       loaded.emplace(std::move(key), ColumnText(s, 2));
       return;
     }
@@ -381,14 +380,14 @@ PreferenceStore::Outcome PreferenceStore::WriteChanges(std::string& problem) {
     sqlite3_bind_text(m_upsert, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
     const Value& value = found->second;
     if (const int* i = std::get_if<int>(&value)) {
-      sqlite3_bind_int(m_upsert, 2, kStoredInt);
+      sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoredType::Int));
       sqlite3_bind_int(m_upsert, 3, *i);
     } else if (const float* f = std::get_if<float>(&value)) {
-      sqlite3_bind_int(m_upsert, 2, kStoredFloat);
+      sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoredType::Float));
       sqlite3_bind_double(m_upsert, 3, static_cast<double>(*f));
     } else {
       const std::string& text = std::get<std::string>(value);
-      sqlite3_bind_int(m_upsert, 2, kStoredString);
+      sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoredType::String));
       sqlite3_bind_text(m_upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
     rc = run(m_upsert);

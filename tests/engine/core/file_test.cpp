@@ -207,13 +207,16 @@ TEST_F(FileTest, AsyncWritesRunInOrderOffTheMainThreadAndReportThroughThePost) {
 
   const fs::path shared = m_dir / "async" / "same.bin";
   for (int i = 0; i < 40; ++i) {
-    File::WriteAllBytesAsync(i % 2 == 0 ? shared : m_dir / "async" / (std::to_string(i) + ".bin"), Pattern(10000, static_cast<uint8_t>(i)),
-                             [&done, i](bool ok) { done.emplace_back(i, ok); }, post);
+    File::WriteAllBytesAsync(
+        i % 2 == 0 ? shared : m_dir / "async" / (std::to_string(i) + ".bin"), Pattern(10000, static_cast<uint8_t>(i)),
+        [&done, i](bool ok) { done.emplace_back(i, ok); }, post);
   }
-  File::WriteAllBytesAsync(m_dir / "plain" / "x", {1}, [&done](bool ok) { done.emplace_back(-1, ok); }, post);
+  File::WriteAllBytesAsync(
+      m_dir / "plain" / "x", {1}, [&done](bool ok) { done.emplace_back(-1, ok); }, post);
   File::WriteAllBytesAsync(m_dir / "quiet.bin", {1}, nullptr, post);  // nobody to tell
   ASSERT_TRUE(File::WriteAllText(m_dir / "blocker", "x"));
-  File::WriteAllBytesAsync(m_dir / "blocker" / "x", {1}, [&done](bool ok) { done.emplace_back(-2, ok); }, post);
+  File::WriteAllBytesAsync(
+      m_dir / "blocker" / "x", {1}, [&done](bool ok) { done.emplace_back(-2, ok); }, post);
   File::FlushAsyncWrites();
 
   EXPECT_TRUE(done.empty()) << "a result arrived before the main thread drained its queue";
@@ -233,10 +236,13 @@ TEST_F(FileTest, AsyncWritesRunInOrderOffTheMainThreadAndReportThroughThePost) {
 TEST_F(FileTest, AsyncWriteWithoutAPostReportsOnTheWriterThread) {
   std::atomic<bool> called{false};
   std::thread::id reportedOn;
-  File::WriteAllBytesAsync(m_dir / "a.bin", {1, 2}, [&](bool ok) {
-    reportedOn = std::this_thread::get_id();
-    called = ok;
-  }, nullptr);
+  File::WriteAllBytesAsync(
+      m_dir / "a.bin", {1, 2},
+      [&](bool ok) {
+        reportedOn = std::this_thread::get_id();
+        called = ok;
+      },
+      nullptr);
   File::FlushAsyncWrites();
   EXPECT_TRUE(called);
   EXPECT_NE(reportedOn, std::this_thread::get_id());

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include <limits>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,6 +32,20 @@ using engine::Debug;
 using engine::LogType;
 using engine::PlayerPrefs;
 using engine::PreferenceStore;
+
+bool IsBrokenName(const std::string& name) {
+  const std::string prefix = "prefs.db.broken-";
+  const std::string shape = "dddddddd-dddddd";
+  if (name.size() < prefix.size() + shape.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 0; i < shape.size(); ++i) {
+    char c = name[prefix.size() + i];
+    if (shape[i] == 'd' ? !digit(c) : c != '-') return false;
+  }
+  std::string rest = name.substr(prefix.size() + shape.size());
+  if (rest.empty()) return true;
+  return rest.size() >= 2 && rest[0] == '-' && std::all_of(rest.begin() + 1, rest.end(), digit);
+}
 
 struct LoggedMessage {
   std::string text;
@@ -67,11 +81,11 @@ class PreferenceStoreTest : public testing::Test {
     return errors;
   }
 
+  // Files named "prefs.db.broken-YYYYMMDD-HHMMSS", perhaps with a "-N" counter.
   std::vector<fs::path> BrokenFiles() const {
-    static const std::regex name(R"(prefs\.db\.broken-\d{8}-\d{6}(-\d+)?)");
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(m_dir)) {
-      if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
+      if (IsBrokenName(entry.path().filename().string())) found.push_back(entry.path());
     }
     return found;
   }
@@ -241,13 +255,14 @@ TEST_F(PreferenceStoreTest, ValuesRoundTripExactly) {
                                      16777217.f};
   std::string megabyte(1 << 20, '\0');
   for (size_t i = 0; i < megabyte.size(); ++i) megabyte[i] = static_cast<char>('a' + (i * 7) % 26);
-  const std::vector<std::string> strings = {"",
-                                            "plain",
-                                            std::string("nul\0inside\0", 11),
-                                            "\xff\xfe not utf-8 \x80",
-                                            "\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa\xe0\xb8\x94\xe0\xb8\xb5 \xe4\xbd\xa0\xe5\xa5\xbd",
-                                            "quote ' and \" and ; DROP TABLE prefs; --",
-                                            megabyte};
+  const std::vector<std::string> strings = {
+      "",
+      "plain",
+      std::string("nul\0inside\0", 11),
+      "\xff\xfe not utf-8 \x80",
+      "\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa\xe0\xb8\x94\xe0\xb8\xb5 \xe4\xbd\xa0\xe5\xa5\xbd",
+      "quote ' and \" and ; DROP TABLE prefs; --",
+      megabyte};
   const std::vector<std::string> keys = {"", "spaced key", std::string("k\0ey", 4), "\xe4\xbd\xa0\xe5\xa5\xbd"};
 
   auto check = [&](const PreferenceStore& store) {
@@ -375,7 +390,8 @@ struct BadFileCase {
 std::string RealStoreBytes(const fs::path& file) {
   {
     PreferenceStore store(file);
-    for (int i = 0; i < 300; ++i) store.SetString("key" + std::to_string(i), std::string(1000, static_cast<char>('a' + i % 26)));
+    for (int i = 0; i < 300; ++i)
+      store.SetString("key" + std::to_string(i), std::string(1000, static_cast<char>('a' + i % 26)));
     store.Save();
   }
   return ReadFile(file);
@@ -402,7 +418,9 @@ const BadFileCase kBadFiles[] = {
        WriteFile(f, bytes);
      }},
     {"someone else's database",
-     [](const fs::path& f) { RawExec(f, "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO users VALUES(1, 'x');"); }},
+     [](const fs::path& f) {
+       RawExec(f, "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO users VALUES(1, 'x');");
+     }},
     {"someone else's empty database", [](const fs::path& f) { RawExec(f, "PRAGMA application_id = 42"); }},
     {"prefs table of another shape", [](const fs::path& f) { RawExec(f, "CREATE TABLE prefs(key TEXT, value TEXT)"); }},
     {"our marker with a prefs table of another shape",
