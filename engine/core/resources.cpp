@@ -59,7 +59,10 @@ struct RegisterBuiltIns {
     Resources::RegisterLoader<TextAsset>({".txt", ".json", ".bytes", ".csv", ".xml", ".html", ".yaml"},
                                          [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<TextAsset> {
                                            std::ifstream in(file, std::ios::binary);
-                                           if (!in) return nullptr;
+                                           if (!in) {
+                                             Debug::LogError("Resources: '" + file.string() + "' could not be read");
+                                             return nullptr;
+                                           }
                                            std::ostringstream bytes;
                                            bytes << in.rdbuf();
                                            size_t slash = path.rfind('/');
@@ -96,6 +99,7 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
   }
   auto key = std::make_pair(type, path);
   if (auto cached = m_cache.find(key); cached != m_cache.end()) return cached->second;
+  if (m_missing.count(key) > 0) return nullptr;
   auto loader = Loaders().find(type);
   if (loader == Loaders().end()) {
     Debug::LogError(std::string("Resources: no loader for the asset type of '") + path + "'");
@@ -114,10 +118,12 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
       m_cache[key] = asset;
       return asset;
     }
-    Debug::LogError("Resources: '" + file.string() + "' could not be read");
+    m_missing.insert(key);  // the loader has said what was wrong
     return nullptr;
   }
-  if (warnIfMissing) {
+  if (!warnIfMissing) return nullptr;
+  m_missing.insert(key);
+  {
     if (!PackageExists())
       Debug::LogWarning("Resources: '" + path + "' not found; the package folder " + m_packagePath.string() + " is missing");
     else

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -73,7 +74,8 @@ class Resources {
 
   explicit Resources(std::filesystem::path packagePath);
 
-  // Teaches every world to load T from files with these extensions (with the dot).
+  // Teaches every world to load T from files with these extensions (with the dot). A loader
+  // that fails logs one error naming the file and answers null.
   template <class T>
   static void RegisterLoader(std::vector<std::string> extensions,
                              std::function<std::shared_ptr<T>(const std::filesystem::path&, const std::string&)> load) {
@@ -131,6 +133,9 @@ class Resources {
 
   std::filesystem::path m_packagePath;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> m_cache;
+  // Paths found missing or unreadable: the package does not change while the game runs, so
+  // each is reported once and then answered null at once.
+  std::set<std::pair<std::type_index, std::string>> m_missing;
   std::map<std::string, std::shared_ptr<Template>> m_templates;
   std::vector<PendingRequest> m_pending;
 };

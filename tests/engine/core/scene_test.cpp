@@ -156,6 +156,9 @@ TEST(Resources, ServesTemplatesTextAndFoldersInSortedOrder) {
   EXPECT_EQ(text->text(), "{\"id\":1}");
   EXPECT_EQ(text, Resources::Load<TextAsset>("Missions/a")) << "loads are shared";
   EXPECT_EQ(Resources::Load<TextAsset>("Missions/none"), nullptr);
+  tw.ClearLogs();
+  EXPECT_EQ(Resources::Load<TextAsset>("Missions/none"), nullptr);
+  EXPECT_TRUE(tw.logs().empty()) << "a missing asset is reported once";
   EXPECT_EQ(Resources::Load<TextAsset>("../outside"), nullptr);
 
   auto all = Resources::LoadAll<TextAsset>("Missions");
