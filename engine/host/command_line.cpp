@@ -64,6 +64,9 @@ HostOptions ParseCommandLine(int argc, const char* const* argv) {
       takeValue(options.packageDir);
     } else if (arg == "--services") {
       takeValue(options.servicesDir);
+    } else if (arg == "--screenshot") {
+      if (takeValue(options.screenshot) && options.screenshot.empty())
+        options.errors.push_back("--screenshot needs a file path");
     } else if (arg == "--url") {
       takeValue(options.url);
     } else if (arg == "--window") {
@@ -93,7 +96,9 @@ std::string HelpText(const std::string& program) {
          "  --package DIR     the application package built by the content baker\n"
          "  --services DIR    folder of JSON files configuring the local service stand-ins\n"
          "  --url URL         open the game as if through this link\n"
-         "  --window WxH      window size in pixels\n"
+         "  --window WxH      window size in pixels (default 540x960); F12 in the window\n"
+         "                    saves a screenshot into the data folder's Screenshots folder\n"
+         "  --screenshot PNG  headless: write the screen to this PNG file after the last frame\n"
          "  --help            show this text\n";
 }
 

@@ -17,8 +17,9 @@ struct HostOptions {
   std::string packageDir;
   std::string servicesDir;
   std::string url;
-  int windowWidth = 0;      // 0: fit the display
+  int windowWidth = 0;      // 0: 540x960, shrunk to fit the display
   int windowHeight = 0;
+  std::string screenshot;   // headless: write the screen as a PNG here after the last frame
   std::vector<std::string> errors;
 };
 

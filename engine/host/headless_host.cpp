@@ -1,14 +1,22 @@
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "engine/core/clock.h"
 #include "engine/core/world.h"
 #include "engine/host/host.h"
+#include "engine/host/screenshot.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_render_backend.h"
 
 namespace engine {
 
 RunSummary HeadlessHost::Run(World& world) {
   RunSummary summary;
+  std::unique_ptr<RenderSystem> rendering;
+  if (RenderSystem::Current() == nullptr)
+    rendering = std::make_unique<RenderSystem>(
+        world, SdlRenderBackend::CreateHeadless(world.app().screenWidth, world.app().screenHeight));
   const bool bounded = m_options.frames >= 0 || m_options.seconds >= 0.0;
   const double seconds = bounded ? m_options.seconds : 10.0;
   const auto started = std::chrono::steady_clock::now();
@@ -30,6 +38,8 @@ RunSummary HeadlessHost::Run(World& world) {
       break;
     }
   }
+  if (!m_options.screenshot.empty())
+    if (RenderSystem* system = RenderSystem::Current()) WriteScreenshot(*system, m_options.screenshot);
   world.Quit();
   summary.gameSeconds = world.time().time - startTime;
   summary.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

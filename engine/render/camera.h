@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -36,7 +38,15 @@ class Camera : public Behaviour {
   int pixelHeight() const;
   Rect pixelRect() const;
 
-  // Draws now into the target (the screen when none).
+  // Size in pixels of what the camera draws into: its target texture, else the screen.
+  int targetWidth() const;
+  int targetHeight() const;
+  // World points to pixels of the target, origin top-left (y down), as the backend draws.
+  Transform::Affine WorldToTargetPixels() const;
+  // The world rectangle the camera sees (an axis-aligned box around it when rotated).
+  Rect WorldViewRect() const;
+
+  // Draws now into the target (the screen when none), whether or not the camera is enabled.
   void Render();
 
   Vector3 WorldToScreenPoint(Vector3 world) const;
@@ -50,6 +60,20 @@ class Camera : public Behaviour {
   static Camera* main();
   // Enabled cameras, in depth order.
   static std::vector<Camera*> allCameras();
+
+  uint64_t creationOrder() const { return m_creationOrder; }
+  // Every camera alive in the process, enabled or not, in creation order.
+  static const std::vector<Camera*>& AllLive();
+
+ private:
+  struct View {
+    Rect pixelRect;
+    float unitsToPixels;
+    Vector3 position;
+    float cosine, sine;
+  };
+  View CurrentView() const;
+  uint64_t m_creationOrder;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -18,6 +19,7 @@ struct Vertex {
   Color32 color;
 };
 
+// A rectangle of target pixels, origin top-left (y down), as vertices are.
 struct IntRect {
   int x = 0, y = 0, width = 0, height = 0;
   bool operator==(const IntRect&) const = default;
@@ -35,8 +37,9 @@ class IRenderBackend {
   virtual int screenWidth() const = 0;
   virtual int screenHeight() const = 0;
 
-  // Starts drawing into a render texture, or the screen when null.
+  // Starts drawing into a render texture, or the screen when null; removes the clip.
   virtual void SetTarget(RenderTexture* target) = 0;
+  // Fills the current target, or only its clip rectangle when one is set, ignoring blending.
   virtual void Clear(Color color) = 0;
   // Limits drawing to a rectangle of the current target; null for none.
   virtual void SetClip(const IntRect* clip) = 0;
@@ -47,8 +50,18 @@ class IRenderBackend {
   virtual bool ReadPixels(IntRect rect, std::vector<Color32>& out) = 0;
   // Shows the screen target (in the window host, scaled and letterboxed).
   virtual void Present() = 0;
-  // Forgets the uploaded copy of a texture (called when a texture dies).
+  // Forgets the uploaded copy of a texture or the pixels of a render texture (called when
+  // either dies).
   virtual void ForgetTexture(uint64_t textureId) = 0;
+  // A pointer position in window coordinates (origin top-left, as SDL reports them) to a
+  // screen point (pixels of the logical screen, origin bottom-left); nullopt when it falls
+  // outside the screen (on a letterbox bar). Without a window the two are the same pixels.
+  virtual std::optional<Vector2> WindowToScreen(float windowX, float windowY) const {
+    if (windowX < 0 || windowY < 0 || windowX >= static_cast<float>(screenWidth()) ||
+        windowY >= static_cast<float>(screenHeight()))
+      return std::nullopt;
+    return Vector2{windowX, static_cast<float>(screenHeight()) - windowY};
+  }
 };
 
 // A backend that draws nothing and reads back the clear colour; the default in unit tests

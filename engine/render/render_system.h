@@ -25,12 +25,21 @@ class IDrawable {
   virtual int SortingOrder() const = 0;
   virtual bool IsActive() const = 0;
   virtual void Draw(const struct RenderContext& context) = 0;
+  // Distance in front of the camera, for sorting among renderers of the same layer and
+  // order (far first); a camera canvas answers its plane distance.
+  virtual float DistanceFrom(const Camera& camera) const {
+    (void)camera;
+    return 0.f;
+  }
 };
 
 // Owns the backend and draws every frame in the render phase: cameras in depth order, then
-// the overlay drawables. One per world; installed by the host or the test world.
+// the overlay drawables; presents in the present phase. One per world, installed by the host
+// or the test world, and destroyed before the world. Renderers and cameras made before it
+// was installed are adopted; drawables register themselves while they are enabled.
 class RenderSystem {
  public:
+  // A null backend is replaced by a NullRenderBackend of the screen's size.
   RenderSystem(World& world, std::unique_ptr<IRenderBackend> backend);
   ~RenderSystem();
   RenderSystem(const RenderSystem&) = delete;
@@ -55,8 +64,11 @@ class RenderSystem {
 
   const std::vector<Camera*>& cameras() const { return m_cameras; }
   int64_t frame() const { return m_frame; }
+  // Renderers and drawables drawn by the last RenderFrame (all cameras and the overlay pass).
+  int drawnLastFrame() const { return m_drawnLastFrame; }
 
  private:
+  void DrawOverlays();
   World& m_world;
   std::unique_ptr<IRenderBackend> m_backend;
   std::vector<Renderer*> m_renderers;
@@ -65,6 +77,9 @@ class RenderSystem {
   int m_renderHook = 0;
   int m_presentHook = 0;
   int64_t m_frame = 0;
+  int m_drawnCount = 0;
+  int m_drawnLastFrame = 0;
+  RenderSystem* m_previous = nullptr;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/render_context.h"
@@ -38,6 +39,10 @@ class Renderer : public Behaviour {
   // Drawn by some camera in the last rendered frame.
   bool isVisible() const { return m_visibleFrame >= 0 && m_visibleFrame + 1 >= m_lastRenderFrame; }
   uint64_t creationOrder() const { return m_creationOrder; }
+
+  // Every renderer alive in the process, in no order; a render system adopts them when it
+  // is installed after they were made.
+  static std::vector<Renderer*> AllLive();
 
  private:
   friend class RenderSystem;

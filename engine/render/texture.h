@@ -74,8 +74,11 @@ class Texture2D {
   uint64_t m_id;
 };
 
-// Loads a picture file as a texture; logs one error naming the path on failure.
+// Loads a picture file as a texture; logs one error naming the path on failure (once per
+// path in the process's life).
 std::shared_ptr<Texture2D> LoadTextureFile(const std::string& path);
+// The same without logging: null, with `reason` set, when the file is missing or no picture.
+std::shared_ptr<Texture2D> DecodeTextureFileQuietly(const std::string& path, std::string& reason);
 bool WritePNG(const std::string& path, const Texture2D& texture);
 
 }  // namespace engine

@@ -7,6 +7,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/render/render_asset_loaders.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_render_backend.h"
+#include "engine/render/texture.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +32,7 @@ TestWorld::TestWorld(Options options) : m_options(std::move(options)), m_wallClo
 }
 
 TestWorld::~TestWorld() {
+  m_renderSystem.reset();
   m_world.reset();
   m_logSubscription.Reset();
   engine::Debug::SetConsoleEnabled(true);
@@ -44,10 +49,21 @@ void TestWorld::StartWorld() {
   config.realClock = &m_realClock;
   config.wallClock = &m_wallClock;
   config.debugBuild = true;
+  config.screenWidth = m_options.screenWidth;
+  config.screenHeight = m_options.screenHeight;
   m_world = std::make_unique<engine::World>(config);
+  // Pictures load through Resources whether or not anything draws them.
+  engine::RegisterRenderAssetLoaders();
+  if (m_options.rendering == Rendering::None) return;
+  std::unique_ptr<engine::IRenderBackend> backend;
+  if (m_options.rendering == Rendering::Software)
+    backend = engine::SdlRenderBackend::CreateHeadless(m_options.screenWidth, m_options.screenHeight);
+  if (!backend) backend = std::make_unique<engine::NullRenderBackend>(m_options.screenWidth, m_options.screenHeight);
+  m_renderSystem = std::make_unique<engine::RenderSystem>(*m_world, std::move(backend));
 }
 
 void TestWorld::Restart() {
+  m_renderSystem.reset();
   m_world.reset();
   StartWorld();
 }
@@ -95,4 +111,15 @@ fs::path TestWorld::ArtifactsFolder() {
   std::error_code error;
   fs::create_directories(folder, error);
   return folder;
+}
+
+std::shared_ptr<engine::Texture2D> TestWorld::CaptureScreen() {
+  return m_renderSystem ? m_renderSystem->CaptureScreen() : nullptr;
+}
+
+fs::path TestWorld::SavePng(const engine::Texture2D& texture, const std::string& name) {
+  std::string file = name;
+  if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
+  fs::path path = ArtifactsFolder() / file;
+  return engine::WritePNG(path.string(), texture) ? path : fs::path();
 }

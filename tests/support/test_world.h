@@ -12,12 +12,20 @@
 
 namespace engine {
 class GameObject;
+class RenderSystem;
+class Texture2D;
 }
 
 // A headless engine for tests: fake clocks, a temporary data folder, frame stepping,
-// lookup of objects by path and a record of what was logged.
+// lookup of objects by path, a record of what was logged, and a render system.
 class TestWorld {
  public:
+  // What draws the frames. Null, the default, runs cameras, renderers and canvases through a
+  // backend that draws nothing and reads back black, so it costs next to nothing; Software
+  // draws real pixels with SDL's software renderer, for tests that look at them; None
+  // installs no render system at all.
+  enum class Rendering { None, Null, Software };
+
   struct Options {
     std::filesystem::path packagePath;  // empty: an empty package folder of its own
     double step = 1.0 / 60.0;           // seconds of real time per frame
@@ -25,6 +33,9 @@ class TestWorld {
     int utcOffsetMinutes = 0;
     std::string systemLanguage = "English";
     bool printLog = false;              // echo the log to stderr
+    Rendering rendering = Rendering::Null;
+    int screenWidth = 1080;             // the logical screen, in pixels
+    int screenHeight = 1920;
   };
 
   struct LogEntry {
@@ -63,6 +74,15 @@ class TestWorld {
   // Where tests write pictures and other things for a person to look at.
   static std::filesystem::path ArtifactsFolder();
 
+  // Null with Rendering::None.
+  engine::RenderSystem* renderSystem() { return m_renderSystem.get(); }
+  // The screen as the last frame drew it (black with the Null backend); null without a
+  // render system.
+  std::shared_ptr<engine::Texture2D> CaptureScreen();
+  // Writes a PNG named `name` (".png" added when missing) into ArtifactsFolder() and answers
+  // its path; empty when it could not be written.
+  static std::filesystem::path SavePng(const engine::Texture2D& texture, const std::string& name);
+
  private:
   void StartWorld();
 
@@ -75,4 +95,5 @@ class TestWorld {
   std::vector<LogEntry> m_logs;
   engine::LogSubscription m_logSubscription;
   std::unique_ptr<engine::World> m_world;
+  std::unique_ptr<engine::RenderSystem> m_renderSystem;  // destroyed before the world
 };

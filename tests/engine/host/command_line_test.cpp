@@ -6,6 +6,10 @@
 #include "engine/core/scene_manager.h"
 #include "engine/host/command_line.h"
 #include "engine/host/host.h"
+#include "engine/host/screenshot.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -20,7 +24,7 @@ HostOptions Parse(std::vector<const char*> args) {
 TEST(CommandLine, ReadsEveryOption) {
   HostOptions o = Parse({"--headless", "--frames", "30", "--seconds=2.5", "--step", "0.02", "--data-dir", "/tmp/d",
                          "--package=/tmp/p", "--services", "/tmp/s", "--url", "pellimore://DressRoom?item=5",
-                         "--window", "540x960", "--real-time"});
+                         "--window", "540x960", "--real-time", "--screenshot", "/tmp/shot.png"});
   EXPECT_TRUE(o.errors.empty());
   EXPECT_TRUE(o.headless);
   EXPECT_TRUE(o.realTime);
@@ -33,6 +37,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.url, "pellimore://DressRoom?item=5");
   EXPECT_EQ(o.windowWidth, 540);
   EXPECT_EQ(o.windowHeight, 960);
+  EXPECT_EQ(o.screenshot, "/tmp/shot.png");
 }
 
 TEST(CommandLine, ReportsBadInput) {
@@ -48,6 +53,8 @@ TEST(CommandLine, ReportsBadInput) {
       {{"--step", "0"}, "between 0 and 1"},
       {{"--window", "big"}, "WIDTHxHEIGHT"},
       {{"--fly"}, "unknown option '--fly'"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--screenshot="}, "needs a file path"},
   };
   for (const auto& c : cases) {
     HostOptions o = Parse(c.args);
@@ -56,6 +63,7 @@ TEST(CommandLine, ReportsBadInput) {
   }
   EXPECT_TRUE(Parse({"--help"}).help);
   EXPECT_NE(HelpText("pellimore").find("--headless"), std::string::npos);
+  EXPECT_NE(HelpText("pellimore").find("--screenshot PNG"), std::string::npos);
 }
 
 TEST(HeadlessHost, RunsTheRequestedFramesOrSecondsAndQuits) {
@@ -91,6 +99,48 @@ TEST(HeadlessHost, RunsTheRequestedFramesOrSecondsAndQuits) {
     EXPECT_TRUE(summary.quitByGame);
     EXPECT_EQ(summary.frames, 5) << "it updates from the frame its scene loads";
   }
+}
+
+TEST(HeadlessHost, WritesTheScreenAfterTheLastFrame) {
+  struct Case {
+    TestWorld::Rendering rendering;
+    const char* what;
+  };
+  for (const Case& c : std::vector<Case>{{TestWorld::Rendering::Software, "the test world's render system"},
+                                         {TestWorld::Rendering::None, "a render system of the host's own"}}) {
+    TestWorld::Options worldOptions;
+    worldOptions.rendering = c.rendering;
+    worldOptions.screenWidth = 54;
+    worldOptions.screenHeight = 96;
+    TestWorld tw(worldOptions);
+    auto* camera = GameObject::Create("cam")->AddComponent<Camera>();
+    camera->backgroundColor = Color(0, 0.5f, 1, 1);
+    HostOptions options;
+    options.frames = 3;
+    options.screenshot = (tw.dataPath() / "shots" / "last.png").string();
+    HeadlessHost(options, &tw.realClock()).Run(tw.world());
+    auto shot = LoadTextureFile(options.screenshot);
+    ASSERT_NE(shot, nullptr) << c.what;
+    EXPECT_EQ(shot->width(), 54);
+    EXPECT_EQ(shot->height(), 96);
+    EXPECT_EQ(shot->GetPixel32(10, 10), (Color32{0, 128, 255, 255})) << c.what;
+    EXPECT_TRUE(tw.Logged(LogType::Log, "Screenshot saved to " + options.screenshot)) << c.what;
+    if (c.rendering == TestWorld::Rendering::None) {
+      EXPECT_EQ(RenderSystem::Current(), nullptr) << "removed after the run";
+    }
+  }
+}
+
+TEST(Screenshot, NamesFilesByTimeWithoutOverwriting) {
+  TestWorld tw;
+  const DateTime now(2026, 3, 14, 9, 5, 7);
+  auto first = NextScreenshotPath(tw.dataPath(), now);
+  EXPECT_EQ(first, tw.dataPath() / "Screenshots" / "screenshot-20260314-090507.png");
+  ASSERT_TRUE(WriteScreenshot(*tw.renderSystem(), first));
+  auto second = NextScreenshotPath(tw.dataPath(), now);
+  EXPECT_EQ(second.filename(), "screenshot-20260314-090507-2.png");
+  EXPECT_FALSE(WriteScreenshot(*tw.renderSystem(), "/proc/no/such/place.png"));
+  EXPECT_TRUE(tw.Logged(LogType::Error, "/proc/no/such/place.png"));
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "engine/render/font_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include "engine/render/text_run_cache.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kDefaultFolder = "/usr/share/fonts";
+
+struct FaceFiles {
+  const char* regular;
+  const char* bold;
+};
+constexpr FaceFiles kLatin{"truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSans-Bold.ttf"};
+constexpr FaceFiles kThai{"truetype/noto/NotoSansThai-Regular.ttf", "truetype/noto/NotoSansThai-Bold.ttf"};
+constexpr FaceFiles kArabic{"truetype/noto/NotoSansArabic-Regular.ttf", "truetype/noto/NotoSansArabic-Bold.ttf"};
+constexpr FaceFiles kHebrew{"truetype/noto/NotoSansHebrew-Regular.ttf", "truetype/noto/NotoSansHebrew-Bold.ttf"};
+constexpr FaceFiles kCjk{"opentype/noto/NotoSansCJK-Regular.ttc", "opentype/noto/NotoSansCJK-Bold.ttc"};
+
+// Faces of the Noto Sans CJK collections.
+enum CjkFace { Japanese = 0, Korean = 1, Simplified = 2, Traditional = 3 };
+
+enum class Chain { Latin, Thai, Arabic, Hebrew, Japanese, Korean, Simplified, Traditional };
+
+struct State {
+  std::filesystem::path folderOverride;
+  std::string language = "English";
+  std::map<std::pair<std::string, int>, std::shared_ptr<FontFace>> faces;
+  std::map<Chain, std::shared_ptr<Font>> chains;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+Chain ChainFor(std::string_view language) {
+  std::string key;
+  for (char c : language)
+    if (c != '_' && c != ' ' && c != '-') key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  static const std::map<std::string, Chain, std::less<>> chains{
+      {"thai", Chain::Thai},           {"arabic", Chain::Arabic},
+      {"hebrew", Chain::Hebrew},       {"japanese", Chain::Japanese},
+      {"korean", Chain::Korean},       {"chinese", Chain::Simplified},
+      {"chinesesimplified", Chain::Simplified}, {"chinesetraditional", Chain::Traditional}};
+  auto it = chains.find(key);
+  return it == chains.end() ? Chain::Latin : it->second;
+}
+
+Font::Entry EntryOf(const FaceFiles& files, int index = 0) {
+  Font::Entry entry;
+  entry.regular = FontLibrary::Face(files.regular, index);
+  entry.bold = FontLibrary::Face(files.bold, index);
+  return entry;
+}
+
+std::shared_ptr<Font> MakeChain(Chain chain) {
+  int cjk = chain == Chain::Japanese ? Japanese
+            : chain == Chain::Korean ? Korean
+            : chain == Chain::Traditional ? Traditional
+                                          : Simplified;
+  std::vector<Font::Entry> entries;
+  std::string name;
+  switch (chain) {
+    case Chain::Thai: entries.push_back(EntryOf(kThai)); name = "Thai"; break;
+    case Chain::Arabic: entries.push_back(EntryOf(kArabic)); name = "Arabic"; break;
+    case Chain::Hebrew: entries.push_back(EntryOf(kHebrew)); name = "Hebrew"; break;
+    case Chain::Japanese: entries.push_back(EntryOf(kCjk, cjk)); name = "Japanese"; break;
+    case Chain::Korean: entries.push_back(EntryOf(kCjk, cjk)); name = "Korean"; break;
+    case Chain::Simplified: entries.push_back(EntryOf(kCjk, cjk)); name = "ChineseSimplified"; break;
+    case Chain::Traditional: entries.push_back(EntryOf(kCjk, cjk)); name = "ChineseTraditional"; break;
+    case Chain::Latin: name = "Latin"; break;
+  }
+  entries.push_back(EntryOf(kLatin));
+  entries.back().excludedScripts = {"Arab", "Hebr"};  // DejaVu has a little of both
+  if (chain != Chain::Thai) entries.push_back(EntryOf(kThai));
+  if (chain != Chain::Arabic) entries.push_back(EntryOf(kArabic));
+  if (chain != Chain::Hebrew) entries.push_back(EntryOf(kHebrew));
+  if (chain == Chain::Latin || chain == Chain::Thai || chain == Chain::Arabic || chain == Chain::Hebrew)
+    entries.push_back(EntryOf(kCjk, cjk));
+  return std::make_shared<Font>(name, std::move(entries));
+}
+
+}  // namespace
+
+void FontLibrary::SetFontFolder(std::filesystem::path folder) {
+  State& s = state();
+  s.folderOverride = std::move(folder);
+  s.faces.clear();
+  s.chains.clear();
+  TextRunCache::Clear();
+}
+
+std::filesystem::path FontLibrary::fontFolder() {
+  const State& s = state();
+  if (!s.folderOverride.empty()) return s.folderOverride;
+  const char* env = std::getenv("PELLIMORE_FONT_DIR");
+  if (env != nullptr && env[0] != '\0') return env;
+  return kDefaultFolder;
+}
+
+std::filesystem::path FontLibrary::Resolve(const std::string& relativePath) {
+  std::filesystem::path folder = fontFolder();
+  std::filesystem::path nested = folder / relativePath;
+  std::error_code error;
+  if (std::filesystem::exists(nested, error)) return nested;
+  std::filesystem::path flat = folder / std::filesystem::path(relativePath).filename();
+  if (std::filesystem::exists(flat, error)) return flat;
+  return nested;
+}
+
+std::shared_ptr<FontFace> FontLibrary::Face(const std::string& relativePath, int faceIndex) {
+  State& s = state();
+  auto key = std::make_pair(relativePath, faceIndex);
+  auto it = s.faces.find(key);
+  if (it != s.faces.end()) return it->second;
+  auto face = std::make_shared<FontFace>(Resolve(relativePath).string(), faceIndex);
+  s.faces.emplace(key, face);
+  return face;
+}
+
+std::shared_ptr<Font> FontLibrary::ForLanguage(std::string_view language) {
+  State& s = state();
+  Chain chain = ChainFor(language);
+  auto it = s.chains.find(chain);
+  if (it != s.chains.end()) return it->second;
+  auto font = MakeChain(chain);
+  s.chains.emplace(chain, font);
+  return font;
+}
+
+void FontLibrary::SetLanguage(std::string language) { state().language = std::move(language); }
+std::string FontLibrary::language() { return state().language; }
+std::shared_ptr<Font> FontLibrary::Default() { return ForLanguage(state().language); }
+
+void FontLibrary::Reset() {
+  State& s = state();
+  s.folderOverride.clear();
+  s.language = "English";
+  s.faces.clear();
+  s.chains.clear();
+  TextRunCache::Clear();
+}
+
+}  // namespace engine

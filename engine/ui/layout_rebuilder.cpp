@@ -1,0 +1,52 @@
+#include "engine/ui/layout_rebuilder.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+
+void CalculateInputs(Transform* t, int axis) {
+  GameObject* object = t->gameObject();
+  if (!object->activeSelf()) return;
+  for (int i = 0; i < t->childCount(); ++i) CalculateInputs(t->GetChild(i), axis);
+  for (const auto& component : object->components()) {
+    auto* element = dynamic_cast<ILayoutElement*>(component.get());
+    if (element == nullptr || !component->isEnabled()) continue;
+    if (axis == 0)
+      element->CalculateLayoutInputHorizontal();
+    else
+      element->CalculateLayoutInputVertical();
+  }
+}
+
+void SetLayout(Transform* t, int axis) {
+  GameObject* object = t->gameObject();
+  if (!object->activeSelf()) return;
+  // Size fitters first: a group lays its children out in the rect its fitter has just sized.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& component : object->components()) {
+      auto* controller = dynamic_cast<ILayoutController*>(component.get());
+      if (controller == nullptr || !component->isEnabled() || controller->IsSelfController() != (pass == 0)) continue;
+      if (axis == 0)
+        controller->SetLayoutHorizontal();
+      else
+        controller->SetLayoutVertical();
+    }
+  }
+  for (int i = 0; i < t->childCount(); ++i) SetLayout(t->GetChild(i), axis);
+}
+
+}  // namespace
+
+void LayoutRebuilder::Rebuild(RectTransform* root) {
+  if (root == nullptr || !root->gameObject()->activeInHierarchy()) return;
+  for (int axis = 0; axis < 2; ++axis) {
+    CalculateInputs(root, axis);
+    SetLayout(root, axis);
+  }
+}
+
+}  // namespace engine
