@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,6 +10,8 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/host/command_line.h"
+#include "engine/host/engine_systems.h"
+#include "engine/input/input.h"
 #include "engine/host/host.h"
 
 namespace {
@@ -51,12 +55,18 @@ int main(int argc, char** argv) {
   }
 
   engine::World world(config);
+  engine::EngineSystems systems(world, {.realAudio = !headless});
   RegisterGame(world);
   world.LoadScene(kFirstScene, engine::LoadSceneMode::Single);
 
   engine::RunSummary summary;
   if (!headless) {
     engine::WindowHost host(options);
+    host.onEvent = [&](const SDL_Event& event) {
+      systems.input().HandleEvent(event, [&](int x, int y) {
+        return host.WindowToScreen(static_cast<float>(x), static_cast<float>(y));
+      });
+    };
     if (!host.Run(world, summary)) {
       std::fprintf(stderr, "pellimore: the window could not be opened; run with --headless\n");
       return 1;

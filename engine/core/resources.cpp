@@ -146,15 +146,19 @@ std::vector<std::shared_ptr<void>> Resources::LoadAllErased(std::type_index type
   std::error_code error;
   if (!std::filesystem::is_directory(root, error)) return out;
   std::vector<std::string> paths;
+  const auto& wanted = loader->second.extensions;
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
     if (!it->is_regular_file(error)) continue;
-    std::string extension = it->path().extension().string();
-    const auto& wanted = loader->second.extensions;
-    if (std::find(wanted.begin(), wanted.end(), extension) == wanted.end()) continue;
-    std::filesystem::path relative = std::filesystem::relative(it->path(), m_packagePath, error);
-    std::string resourcePath = relative.replace_extension().generic_string();
-    if (std::find(paths.begin(), paths.end(), resourcePath) == paths.end()) paths.push_back(resourcePath);
+    // Match whole endings, so that compound ones like ".atlas.json" work.
+    std::string file = std::filesystem::relative(it->path(), m_packagePath, error).generic_string();
+    for (const std::string& extension : wanted) {
+      if (file.size() <= extension.size() || file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
+        continue;
+      std::string resourcePath = file.substr(0, file.size() - extension.size());
+      if (std::find(paths.begin(), paths.end(), resourcePath) == paths.end()) paths.push_back(resourcePath);
+      break;
+    }
   }
   std::sort(paths.begin(), paths.end());
   for (const auto& path : paths)

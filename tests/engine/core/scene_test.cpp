@@ -141,6 +141,7 @@ TEST(Resources, ServesTemplatesTextAndFoldersInSortedOrder) {
   write("Missions/a.json", "{\"id\":1}");
   write("Missions/deep/c.txt", "three");
   write("Missions/ignored.png", "not text");
+  write("Rigs/doll.rig.txt", "compound ending");
 
   tw.world().resources().RegisterTemplate("Cells/Card", [](Transform* parent) {
     GameObject* root = GameObject::Create("Card", parent);
@@ -166,6 +167,10 @@ TEST(Resources, ServesTemplatesTextAndFoldersInSortedOrder) {
   EXPECT_EQ(all[0]->name(), "a");
   EXPECT_EQ(all[1]->name(), "b");
   EXPECT_EQ(all[2]->name(), "c");
+
+  auto compound = Resources::LoadAll<TextAsset>("Rigs");
+  ASSERT_EQ(compound.size(), 1u);
+  EXPECT_EQ(compound[0]->name(), "doll.rig") << "the resource path drops only the matched ending";
 
   auto card = Resources::Load<Template>("Cells/Card");
   ASSERT_NE(card, nullptr);
