@@ -1,11 +1,14 @@
 #include "engine/render/render_asset_loaders.h"
 
+#include "engine/render/font.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/debug.h"
 #include "engine/core/resources.h"
+#include "engine/render/font.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
@@ -158,6 +161,7 @@ void RegisterRenderAssetLoaders() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  Font::RegisterResourceLoader();
   // A failure logs one error naming the file and why; Resources remembers it and does not
   // ask again.
   Resources::RegisterLoader<Texture2D>(

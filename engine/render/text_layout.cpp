@@ -25,7 +25,7 @@ struct Run {
 };
 
 struct Line {
-  std::vector<TextPiece> pieces;  // logical order, trailing spaces trimmed
+  std::vector<TextPiece> pieces;  // logical order, spaces at a wrap dropped
   std::vector<Run> runs;          // visual order, placed from x = 0
   int emptySize = 0;              // the size that sets the height of a line with no pieces
   float width = 0.f;
@@ -228,14 +228,17 @@ Lines BreakLines(const std::vector<TextPiece>& pieces, const Font& font, bool wr
   float pending = 0.f;  // spaces after it, dropped if the line ends there
 
   // Ends the line; answers where to go on from when words were given back, else kNone.
-  auto finish = [&](int emptySize) {
+  // Spaces where a line wraps are dropped; spaces before a line break or the end stay (a
+  // caret after them needs their width).
+  auto finish = [&](int emptySize, bool wrapped) {
     size_t resume = kNone;
     while (wrap && marks.size() >= 2 && marks.back().source != kNone && TrimmedWidth(line.pieces, font) > width + kSlack) {
       resume = marks.back().source;
       line.pieces.resize(marks.back().linePosition);
       marks.pop_back();
     }
-    while (!line.pieces.empty() && line.pieces.back().space) line.pieces.pop_back();
+    if (wrapped || resume != kNone)
+      while (!line.pieces.empty() && line.pieces.back().space) line.pieces.pop_back();
     line.emptySize = emptySize;
     out.lines.push_back(std::move(line));
     line = Line{};
@@ -251,14 +254,14 @@ Lines BreakLines(const std::vector<TextPiece>& pieces, const Font& font, bool wr
   while (true) {
     if (i >= pieces.size()) {
       if (pieces.empty()) break;
-      size_t resume = finish(lastSize);
+      size_t resume = finish(lastSize, false);
       if (resume == kNone) break;
       i = resume;
       continue;
     }
     lastSize = pieces[i].size;
     if (pieces[i].kind == TextPiece::Kind::Newline) {
-      size_t resume = finish(pieces[i].size);
+      size_t resume = finish(pieces[i].size, false);
       i = resume == kNone ? i + 1 : resume;
       continue;
     }
@@ -272,7 +275,7 @@ Lines BreakLines(const std::vector<TextPiece>& pieces, const Font& font, bool wr
     bool wordHasInk = inkEnd > i;
 
     if (wrap && hasInk && wordHasInk && ink + pending + wordInk > width + kSlack) {
-      size_t resume = finish(0);
+      size_t resume = finish(0, true);
       if (resume != kNone) {
         i = resume;
         continue;
@@ -289,7 +292,7 @@ Lines BreakLines(const std::vector<TextPiece>& pieces, const Font& font, bool wr
           line.pieces.push_back(std::move(piece));
         }
         if (p + 1 < parts.size()) {
-          finish(0);
+          finish(0, true);
         } else {
           ink = pending + partWidth;
           pending = wordSpace;

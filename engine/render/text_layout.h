@@ -43,7 +43,7 @@ struct TextSettings {
   int bestFitMinSize = 10;
   int bestFitMaxSize = 40;
   float lineSpacing = 1.f;  // multiplies the distance from one line to the next
-  float width = 0.f;        // the box
+  float width = 0.f;        // the box; a width of 0 never wraps
   float height = 0.f;
   SpriteResolver spriteResolver;
 };
@@ -69,7 +69,7 @@ struct TextLine {
   float height = 0.f;    // ascent + descent of the largest size on the line
   float baseline = 0.f;  // y of the baseline
   float x = 0.f;         // left edge after alignment
-  float width = 0.f;     // advance width of the content, trailing spaces excluded
+  float width = 0.f;     // advance width of the content; spaces where the line wraps are dropped
   std::string text;      // its characters in logical order, U+FFFC for a sprite
 };
 
@@ -84,17 +84,21 @@ struct TextMesh {
   bool truncated = false;  // lines below the box were dropped
 };
 
-// Lays text out into quads. Text is drawn as runs: a stretch of one line in one face, size,
-// style and colour is shaped and rendered by SDL_ttf as a whole (so Arabic joins and Thai
-// marks sit right) into its own white texture, and the rendered runs are cached by face,
-// size, style and text (TextRunCache). Runs never cross a line break.
+// Lays text out into quads. Text is drawn as runs, not glyphs: a stretch of one line in one
+// face, size, style, colour and script is shaped and rendered by SDL_ttf as a whole (so Arabic
+// joins and Thai marks sit right) into its own white texture, and rendered runs are cached by
+// face, size, style and text (TextRunCache), so a label drawn again costs no rendering.
+// Runs never cross a line break. Runs of only spaces draw no quad.
 //
 // Breaking: explicit "\n", after spaces, and between Chinese/Japanese/Korean characters
 // (not before closing punctuation such as 。、」). A word wider than the box breaks between
-// characters (never before a combining mark). Thai has no spaces; it breaks like a long word.
-// Right-to-left: runs from a right-to-left face (Arabic, Hebrew) read right to left inside
-// the run; on a line, runs are ordered by a simplified bidi (the first strong character
-// sets the line's direction; runs of the other direction keep their own order).
+// characters (never before a combining mark, never inside a Thai vowel cluster). Thai has
+// no spaces; it breaks like a long word. Spaces where a line wraps are dropped; spaces at the
+// end of the text or before "\n" count in the width.
+// Right-to-left: runs of Arabic and Hebrew read right to left inside the run; on a line,
+// runs are ordered by a simplified bidi (the paragraph's first strong letter sets its
+// direction; runs of the other direction, numbers included, keep their own order).
+// <size=N> sizes are pixels and are not scaled by best fit.
 // Vertical truncation drops lines that do not fit whole; a box lower than the first line
 // shows nothing.
 class TextLayout {

@@ -130,8 +130,9 @@ std::vector<TextPiece> TextPieces::Make(const std::vector<TextSpan>& spans, cons
       bool space = IsBreakingSpace(c);
       bool breakBefore = false;
       if (previous != 0 && !space && !IsCombining(c)) {
-        breakBefore = IsBreakingSpace(previous) ||
-                      ((IsCjkBreakable(previous) || IsCjkBreakable(c)) && !IsNoBreakBefore(c) && previous != U'\uFFFC');
+        bool opportunity = IsBreakingSpace(previous) ||
+                           ((IsCjkBreakable(previous) || IsCjkBreakable(c)) && previous != U'\uFFFC');
+        breakBefore = opportunity && !IsNoBreakBefore(c);
       }
 
       TextPiece* last = pieces.empty() ? nullptr : &pieces.back();

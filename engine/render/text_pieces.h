@@ -30,10 +30,10 @@ struct TextPiece {
   std::shared_ptr<Sprite> sprite;
   float width = 0.f;
 
-  // Whether `next` can be drawn in the same rendered run as this piece. Spaces in
+  // Whether `next` can be drawn in the same rendered run as this piece. Spaces in or near
   // right-to-left text stay runs of their own: the line's bidi ordering decides their side.
   bool SameRun(const TextPiece& next) const {
-    bool rtlSpace = (space || next.space) && style.direction == TextDirection::RightToLeft;
+    bool rtlSpace = (space || next.space) && (style.direction == TextDirection::RightToLeft || rightToLeftParagraph);
     return kind == Kind::Text && next.kind == Kind::Text && face == next.face && style == next.style &&
            color == next.color && !rtlSpace;
   }

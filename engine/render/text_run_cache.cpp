@@ -3,6 +3,8 @@
 #include <list>
 #include <unordered_map>
 
+#include "engine/render/texture.h"
+
 namespace engine {
 
 namespace {
@@ -20,13 +22,20 @@ struct KeyHash {
   }
 };
 
+constexpr size_t kMaxWidths = 32768;
+
+size_t BytesOf(const RenderedRun& run) {
+  return run.texture ? static_cast<size_t>(run.texture->width()) * run.texture->height() * 4 : 0;
+}
+
 struct Runs {
   using Order = std::list<TextRunCache::Key>;
   struct Slot {
     RenderedRun run;
     Order::iterator position;
   };
-  size_t capacity = 2048;
+  size_t capacity = 32u << 20;
+  size_t bytes = 0;
   Order order;  // most recently used first
   std::unordered_map<TextRunCache::Key, Slot, KeyHash> runs;
   std::unordered_map<TextRunCache::Key, int, KeyHash> widths;
@@ -38,8 +47,11 @@ Runs& runs() {
 }
 
 void Trim(Runs& r) {
-  while (r.runs.size() > r.capacity && !r.order.empty()) {
-    r.runs.erase(r.order.back());
+  // The newest run stays even when it alone is over the capacity.
+  while (r.bytes > r.capacity && r.order.size() > 1) {
+    auto it = r.runs.find(r.order.back());
+    r.bytes -= BytesOf(it->second.run);
+    r.runs.erase(it);
     r.order.pop_back();
   }
 }
@@ -54,6 +66,7 @@ RenderedRun TextRunCache::Run(const Key& key, const std::function<RenderedRun()>
     return it->second.run;
   }
   RenderedRun run = render();
+  r.bytes += BytesOf(run);
   r.order.push_front(key);
   r.runs.emplace(key, Runs::Slot{run, r.order.begin()});
   Trim(r);
@@ -65,25 +78,27 @@ int TextRunCache::Width(const Key& key, const std::function<int()>& measure) {
   auto it = r.widths.find(key);
   if (it != r.widths.end()) return it->second;
   // Widths are small; dropping them all now and then bounds them without bookkeeping.
-  if (r.widths.size() >= r.capacity * 16) r.widths.clear();
+  if (r.widths.size() >= kMaxWidths) r.widths.clear();
   int width = measure();
   r.widths.emplace(key, width);
   return width;
 }
 
-void TextRunCache::SetCapacity(size_t capacity) {
+void TextRunCache::SetCapacity(size_t bytes) {
   Runs& r = runs();
-  r.capacity = capacity < 1 ? 1 : capacity;
+  r.capacity = bytes;
   Trim(r);
 }
 
 size_t TextRunCache::textureCount() { return runs().runs.size(); }
+size_t TextRunCache::bytes() { return runs().bytes; }
 
 void TextRunCache::Clear() {
   Runs& r = runs();
   r.order.clear();
   r.runs.clear();
   r.widths.clear();
+  r.bytes = 0;
 }
 
 }  // namespace engine

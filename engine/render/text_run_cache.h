@@ -9,9 +9,9 @@
 
 namespace engine {
 
-// Rendered text runs and measured widths by (face, size, synthetic style, text), shared by
-// all labels. Rendering forgets the least recently used runs beyond the capacity; a mesh
-// that still holds a run's texture keeps it alive. Main thread only.
+// Rendered text runs and measured widths by (face, run style, text), shared by all labels.
+// Rendering forgets the least recently used runs once their pixels pass the capacity; a
+// mesh that still holds a run's texture keeps it alive. Main thread only.
 class TextRunCache {
  public:
   struct Key {
@@ -26,8 +26,9 @@ class TextRunCache {
   // The cached width, or measured by `measure` and kept.
   static int Width(const Key& key, const std::function<int()>& measure);
 
-  static void SetCapacity(size_t runs);  // 2048 by default
+  static void SetCapacity(size_t bytes);  // of RGBA pixels; 32 MB by default
   static size_t textureCount();
+  static size_t bytes();
   static void Clear();
 };
 

@@ -125,10 +125,11 @@ TEST_F(CameraTest, ViewportsDepthAndClearFlags) {
   EXPECT_TRUE(Near(screen->GetPixel32(10, 10), kGreen)) << "the left camera clears its half";
   EXPECT_TRUE(Near(screen->GetPixel32(90, 10), kBlack)) << "the right half keeps the frame's black";
   EXPECT_TRUE(Near(screen->GetPixel32(94, 96), kBlue)) << "the overlay camera draws over, clearing nothing";
-  // Only the overlay camera sees the UI layer, and the left camera's world is squeezed in half.
-  EXPECT_TRUE(Near(left->WorldToScreenPoint({0, 0, 0}).xy() == Vector2{27, 96} ? kWhite : kBlack, kWhite));
+  // The left camera's view is centred on its half.
+  EXPECT_EQ(left->WorldToScreenPoint({0, 0, 0}).xy(), (Vector2{27, 96}));
 
-  overlay->depth = -1;  // now drawn first and cleared over by nothing, but the left camera covers only its half
+  // Drawn first now; the left camera clears only its own half, so the sprite on the right stays.
+  overlay->depth = -1;
   screen = Frame();
   EXPECT_TRUE(Near(screen->GetPixel32(94, 96), kBlue));
   EXPECT_EQ(Camera::allCameras().front(), overlay);

@@ -220,10 +220,6 @@ TEST(SdlRenderBackendTest, AWindowShowsTheScreenLetterboxed) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(RenderTest, SteadyScaledSpritesDrawThroughCopiesThatMatchSdlScaling) {
   auto* backend = dynamic_cast<SdlRenderBackend*>(&tw.renderSystem()->backend());
   ASSERT_NE(backend, nullptr);

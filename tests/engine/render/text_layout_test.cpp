@@ -8,6 +8,7 @@
 #include "engine/render/font_library.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text_layout.h"
+#include "engine/render/text_run_cache.h"
 #include "engine/render/text_unicode.h"
 #include "engine/render/texture.h"
 
@@ -308,11 +309,18 @@ TEST_F(TextLayoutTest, PreferredSizeForLayoutFitters) {
   TextMesh mesh = TextLayout::Build("Dress up", Box(1000, 1000));
   EXPECT_FLOAT_EQ(single.x, mesh.lines[0].width);
   EXPECT_FLOAT_EQ(single.y, mesh.lines[0].height);
-  settings.width = single.x * 0.6f;
+  settings.width = single.x * 0.8f;  // room for "Dress", not for "Dress up"
+  ASSERT_LT(TextLayout::PreferredSize("Dress", Box(0, 0)).x, settings.width);
   Vector2 wrapped = TextLayout::PreferredSize("Dress up", settings);
   EXPECT_FLOAT_EQ(wrapped.x, single.x);
   EXPECT_NEAR(wrapped.y, single.y * 2, 1.f);
   EXPECT_EQ(TextLayout::PreferredSize("", settings), Vector2(0, 0));
+  // Spaces at the end count (a caret goes after them); spaces where a line wraps do not.
+  EXPECT_GT(TextLayout::PreferredSize("Dress up  ", Box(0, 0)).x, single.x + 5.f);
+  settings.height = 1000;
+  TextMesh spaced = TextLayout::Build("Dress    up", settings);
+  ASSERT_EQ(spaced.lines.size(), 2u);
+  EXPECT_FLOAT_EQ(spaced.lines[0].width, TextLayout::Build("Dress", settings).lines[0].width);
 }
 
 TEST_F(TextLayoutTest, WordsWiderThanTheBoxBreakBetweenCharacters) {
@@ -390,7 +398,17 @@ TEST_F(TextLayoutTest, RightToLeftRunsAreOrderedRightToLeft) {
   EXPECT_LT(price.quads[0].rect.x, price.quads[1].rect.x);
   TextSettings latin = Box(800, 100, 32);
   TextMesh number = TextLayout::Build("120", latin);
-  EXPECT_EQ(price.quads[0].texture->GetPixels32(), number.quads[0].texture->GetPixels32()) << "not reversed";
+  EXPECT_TRUE(price.quads[0].texture->GetPixels32() == number.quads[0].texture->GetPixels32()) << "not reversed";
+
+  // "Price 120 shekel": the number between two words, one space on each side of it.
+  TextMesh between = TextLayout::Build("מחיר 120 שקל", settings);
+  ASSERT_EQ(between.quads.size(), 3u);
+  const TextQuad& left = between.quads[0];
+  const TextQuad& middle = between.quads[1];
+  const TextQuad& right = between.quads[2];
+  EXPECT_TRUE(middle.texture->GetPixels32() == number.quads[0].texture->GetPixels32()) << "the digits read left to right";
+  EXPECT_NEAR(middle.rect.x - left.rect.xMax(), right.rect.x - middle.rect.xMax(), 2.f);
+  EXPECT_GT(middle.rect.x - left.rect.xMax(), 3.f);
 
   // Left-to-right text keeps its order around a right-to-left word.
   TextMesh english = TextLayout::Build("<color=blue>say</color> <color=red>שלום</color> <color=green>now</color>", settings);
@@ -408,6 +426,19 @@ TEST_F(TextLayoutTest, RenderedRunsAreCachedAndShared) {
   EXPECT_EQ(a.quads[0].texture, b.quads[0].texture);
   settings.fontSize = 25;
   EXPECT_NE(TextLayout::Build("Shared words", settings).quads[0].texture, a.quads[0].texture);
+
+  // Over the capacity the least recently used runs go; meshes keep theirs.
+  TextRunCache::Clear();
+  TextRunCache::SetCapacity(0);
+  TextMesh first = TextLayout::Build("first", settings);
+  TextMesh second = TextLayout::Build("second", settings);
+  EXPECT_EQ(TextRunCache::textureCount(), 1u);
+  EXPECT_EQ(TextRunCache::bytes(), static_cast<size_t>(second.quads[0].texture->width()) *
+                                       second.quads[0].texture->height() * 4);
+  TextMesh again = TextLayout::Build("first", settings);
+  EXPECT_NE(again.quads[0].texture, first.quads[0].texture) << "rendered anew";
+  EXPECT_TRUE(again.quads[0].texture->GetPixels32() == first.quads[0].texture->GetPixels32());
+  TextRunCache::SetCapacity(32u << 20);
 }
 
 }  // namespace
