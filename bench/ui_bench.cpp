@@ -51,7 +51,8 @@ struct BusyScreen {
   TestWorld world;
   std::unique_ptr<InputSystem> input;
 
-  BusyScreen(int width, int height, TestWorld::Rendering rendering) : world(Options(width, height, rendering)) {
+  BusyScreen(int width, int height, TestWorld::Rendering rendering, int sprites = 300)
+      : world(Options(width, height, rendering)) {
     input = std::make_unique<InputSystem>(world.world());
     UiSystem::Install(world.world());
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
@@ -66,7 +67,7 @@ struct BusyScreen {
       seed = seed * 1664525u + 1013904223u;
       return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < sprites; ++i) {
       GameObject* object = GameObject::Create("Decoration");
       object->transform()->SetPosition({(next() - 0.5f) * 10.f, (next() - 0.5f) * 18.f, 0});
       auto* renderer = object->AddComponent<SpriteRenderer>();
@@ -108,13 +109,20 @@ struct BusyScreen {
   }
 };
 
-// The whole frame, drawn with the software renderer.
+// The whole frame drawn with the software renderer: width, height, sprites (0 leaves the
+// UI alone over the camera's clear).
 void BM_UiFrameSoftware(benchmark::State& state) {
-  BusyScreen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), TestWorld::Rendering::Software);
+  BusyScreen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), TestWorld::Rendering::Software,
+                    static_cast<int>(state.range(2)));
   for (auto _ : state) screen.world.Step();
   state.counters["drawn"] = static_cast<double>(screen.world.renderSystem()->drawnLastFrame());
 }
-BENCHMARK(BM_UiFrameSoftware)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrameSoftware)
+    ->Args({540, 960, 300})
+    ->Args({1080, 1920, 300})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame through a backend that draws nothing: what layout, raycasts and building
 // the geometry cost on their own.

@@ -196,6 +196,19 @@ std::string ClipNameOfFile(const std::filesystem::path& file) {
   return file.stem().string();
 }
 
+std::shared_ptr<AnimationClip> LoadClip(const std::filesystem::path& file, const std::string& defaultName) {
+  bool ok = false;
+  std::string text = ReadAll(file, ok);
+  if (!ok) {
+    Debug::LogError("Animation clip '" + file.string() + "' could not be read");
+    return nullptr;
+  }
+  std::string error;
+  auto clip = ParseAnimationClip(text, defaultName, error);
+  if (!clip) Debug::LogError("Animation clip '" + file.string() + "' could not be loaded: " + error);
+  return clip;
+}
+
 [[maybe_unused]] const bool g_registered = (RegisterAnimationClipLoader(), true);
 
 }  // namespace
@@ -255,33 +268,18 @@ std::shared_ptr<AnimationClip> ParseAnimationClip(const std::string& text, const
 }
 
 std::shared_ptr<AnimationClip> LoadAnimationClipFile(const std::filesystem::path& file) {
-  bool ok = false;
-  std::string text = ReadAll(file, ok);
-  if (!ok) {
-    Debug::LogError("Animation clip " + file.string() + " could not be read");
-    return nullptr;
-  }
-  std::string error;
-  auto clip = ParseAnimationClip(text, ClipNameOfFile(file), error);
-  if (!clip) Debug::LogError("Animation clip " + file.string() + ": " + error);
-  return clip;
+  return LoadClip(file, ClipNameOfFile(file));
 }
 
 void RegisterAnimationClipLoader() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  // Failures answer null quietly but for a warning with the reason: Resources then logs
-  // the one error naming the file.
+  // A failure logs one error naming the file and why; Resources remembers it and does not
+  // ask again.
   Resources::RegisterLoader<AnimationClip>(
       {".clip.json"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<AnimationClip> {
-        bool ok = false;
-        std::string text = ReadAll(file, ok);
-        if (!ok) return nullptr;
-        std::string error;
-        auto clip = ParseAnimationClip(text, LastPart(path), error);
-        if (!clip) Debug::LogWarning("Animation clip " + file.string() + ": " + error);
-        return clip;
+        return LoadClip(file, LastPart(path));
       });
 }
 

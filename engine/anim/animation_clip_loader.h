@@ -12,7 +12,7 @@ class AnimationClip;
 // text is not a valid clip; logs nothing. `defaultName` names a clip that has no "name".
 std::shared_ptr<AnimationClip> ParseAnimationClip(const std::string& text, const std::string& defaultName,
                                                   std::string& error);
-// Reads a clip file; logs one error naming the file when it cannot.
+// Reads a clip file; logs one error naming the file and the reason when it cannot.
 std::shared_ptr<AnimationClip> LoadAnimationClipFile(const std::filesystem::path& file);
 // Teaches Resources to load AnimationClip from "<path>.clip.json". Safe to call any number
 // of times; the clip players call it, so a program that plays clips has it.

@@ -1,7 +1,5 @@
 #include "engine/render/render_asset_loaders.h"
 
-#include "engine/render/font.h"
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>

@@ -24,8 +24,6 @@ std::vector<EventSystem*>& Enabled() {
   return enabled;
 }
 
-const InputSystem* g_queryInstalledOn = nullptr;  // compared only
-
 constexpr float kDoubleClickSeconds = 0.3f;
 
 bool OverUi(Vector2 screenPoint) {
@@ -33,11 +31,9 @@ bool OverUi(Vector2 screenPoint) {
   return system != nullptr && system->Raycast(screenPoint).isValid();
 }
 
+// Set again every frame: cheap, and right even when the input system was replaced.
 void InstallQuery() {
-  const InputSystem* input = InputSystem::Current();
-  if (input == nullptr || input == g_queryInstalledOn) return;
-  Input::SetOverGuiQuery(OverUi);
-  g_queryInstalledOn = input;
+  if (InputSystem::Current() != nullptr) Input::SetOverGuiQuery(OverUi);
 }
 
 struct Hit {
@@ -126,7 +122,6 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Install(World& world) {
-  g_queryInstalledOn = nullptr;
   InstallQuery();
   world.AddFrameHook(FramePhase::Input, [] {
     InstallQuery();

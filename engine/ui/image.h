@@ -18,7 +18,8 @@ class Sprite;
 // - Filled: a part of the simple picture, fillAmount 0..1 of it, cut horizontally
 //   (fillOrigin Left/Right), vertically (Bottom/Top) or as a pie (Radial360, starting at
 //   fillOrigin Bottom/Right/Top/Left and turning clockwise or not).
-// Sizes of sprite pixels in canvas units: pixels × 100 / pixelsPerUnit × pixelsPerUnitMultiplier⁻¹.
+// A sprite of 100 pixels per unit shows one canvas unit per sprite pixel (native size, layout
+// sizes, sliced borders); sliced borders are further divided by pixelsPerUnitMultiplier.
 class Image : public Graphic, public ILayoutElement {
  public:
   enum class Type { Simple, Sliced, Filled };

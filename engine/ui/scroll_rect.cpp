@@ -21,6 +21,8 @@ float SizeOf(const Rect& r, int axis) { return axis == 0 ? r.width : r.height; }
 constexpr float kOffsetEpsilon = 0.001f;
 // Below this speed (canvas units a second) a moving list stops.
 constexpr float kStopSpeed = 1.f;
+// An elastic pull back this close to the edge (canvas units) ends on it.
+constexpr float kSettle = 0.01f;
 
 // How far content dragged `overStretch` past an edge is drawn past it: the further, the
 // less it follows, never more than the viewport's size.
@@ -252,8 +254,13 @@ void ScrollRect::LateUpdate() {
         const float o = AxisOf(offset, axis);
         if (movementType == MovementType::Elastic && o != 0.f) {
           float& p = AxisRef(position, axis);
-          p = SpringTowards(p, p + o, speed, elasticity, dt);
-          if (std::fabs(speed) < kStopSpeed) speed = 0.f;
+          const float edge = p + o;
+          p = SpringTowards(p, edge, speed, elasticity, dt);
+          // The spring only nears the edge; settle on it once the rest cannot be seen.
+          if (std::fabs(edge - p) < kSettle) {
+            p = edge;
+            speed = 0.f;
+          }
         } else if (inertia) {
           speed *= std::pow(decelerationRate, dt);
           if (std::fabs(speed) < kStopSpeed) speed = 0.f;

@@ -91,7 +91,10 @@ TEST_F(AnimationClipLoaderTest, ABadClipFileLogsOneErrorNamingItAndYieldsNone) {
     EXPECT_EQ(Resources::Load<AnimationClip>(std::string("Clips/") + c.name), nullptr) << c.name;
     EXPECT_EQ(Errors(), 1) << c.name;
     EXPECT_TRUE(tw.Logged(LogType::Error, file)) << c.name;
-    EXPECT_TRUE(tw.Logged(LogType::Warning, c.reason)) << c.name;
+    EXPECT_TRUE(tw.Logged(LogType::Error, c.reason)) << c.name;
+    // Resources remembers the failure rather than reading the file again.
+    EXPECT_EQ(Resources::Load<AnimationClip>(std::string("Clips/") + c.name), nullptr) << c.name;
+    EXPECT_EQ(Errors(), 1) << c.name;
   }
 }
 

@@ -12,7 +12,7 @@ using namespace engine;
 
 namespace {
 
-// A child's rect measured from its parent's top-left corner, y down: how layouts are specified.
+// A child's rect measured from its parent's top-left corner, y down, as layouts place them.
 struct Box {
   float left, top, width, height;
 };

@@ -90,6 +90,8 @@ TEST(UiCoreRender, CanvasGroupsFadeAndSortingOrderStacksCanvases) {
   panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
   Image* inner = UiHarness::NewImage("Inner", panel->transform(), {50, 50}, {50, 50}, kRed);
   inner->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  Image* solid = UiHarness::NewImage("Solid", panel->transform(), {-50, 50}, {30, 30}, kBlue);
+  solid->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
   Canvas* top = UiHarness::NewCanvas("Top", 1);
   UiHarness::NewImage("Badge", top->transform(), {-50, -50}, {40, 40}, kBlue);
   Canvas* bottom = UiHarness::NewCanvas("Bottom", -1);
@@ -99,6 +101,7 @@ TEST(UiCoreRender, CanvasGroupsFadeAndSortingOrderStacksCanvases) {
   EXPECT_TRUE(PixelIs(s, 150, 150, Color{0.5f + 0.25f * 0.5f, 0.375f, 0.375f}, 4));  // red at a quarter over that
   EXPECT_TRUE(PixelIs(s, 50, 50, kBlue));                                          // the higher canvas on top
   EXPECT_TRUE(PixelIs(s, 20, 20, Color{0.5f, 1.f, 0.5f}, 4));                       // the lower one under the panel
+  EXPECT_TRUE(PixelIs(s, 50, 150, kBlue));  // a group that ignores its parents shows at full strength
 }
 
 TEST(UiCoreRender, MasksClipTheirChildren) {
@@ -223,4 +226,31 @@ TEST(UiCoreRender, CameraCanvasesDrawWithTheirCameraUnderOverlays) {
   camera->cullingMask = 1;
   s.Draw();
   EXPECT_TRUE(PixelIs(s, 70, 70, Color::white()));
+}
+
+TEST(UiCoreRender, WorldCanvasesDrawAmongTheStageInWorldUnits) {
+  PixelScene s;
+  s.canvas->gameObject()->SetActive(false);
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  cameraObject->transform()->SetPosition({0, 0, -10});
+  auto* camera = cameraObject->AddComponent<Camera>();
+  camera->orthographicSize = 1.f;  // 100 pixels a unit on this screen
+  camera->backgroundColor = Color::white();
+  Canvas* sign = UiHarness::NewCanvas("Sign");
+  sign->renderMode = RenderMode::WorldSpace;
+  RectTransform* rect = sign->rectTransform();
+  rect->SetSizeDelta({100, 50});
+  rect->SetLocalScale({0.01f, 0.01f, 1});
+  rect->SetPosition({0.5f, 0.25f, 0});
+  UiHarness::NewRect("Board", rect, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->gameObject()->AddComponent<Image>()->color =
+      kGreen;
+  s.Draw();
+  EXPECT_TRUE(PixelIs(s, 150, 125, kGreen));
+  EXPECT_TRUE(PixelIs(s, 150, 95, Color::white()));
+  EXPECT_TRUE(PixelIs(s, 95, 125, Color::white()));
+  // Raycasts need a camera: its own, else the one tagged main (there is none yet).
+  EXPECT_FALSE(EventSystem::current()->Raycast({150, 125}).isValid());
+  cameraObject->SetTag("MainCamera");
+  EXPECT_EQ(EventSystem::current()->Raycast({150, 125}).eventCamera.Get(), camera);
+  EXPECT_FALSE(EventSystem::current()->Raycast({150, 95}).isValid());
 }

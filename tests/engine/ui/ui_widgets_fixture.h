@@ -34,6 +34,7 @@ inline const Color kLilac{0.80f, 0.76f, 0.95f, 1.f};
 inline const Color kSky{0.72f, 0.86f, 0.97f, 1.f};
 inline const Color kButter{0.99f, 0.92f, 0.68f, 1.f};
 inline const Color kPeach{1.f, 0.84f, 0.72f, 1.f};
+inline const Color kMist{0.92f, 0.90f, 0.97f, 1.f};  // wells: tracks, boxes, fields
 
 // A white rounded rectangle, sliced so that its corners keep their radius.
 inline std::shared_ptr<Sprite> RoundedSprite() {
@@ -56,23 +57,26 @@ inline std::shared_ptr<Sprite> RoundedSprite() {
   return sprite;
 }
 
-// A white disc.
-inline std::shared_ptr<Sprite> DiscSprite() {
-  static std::shared_ptr<Sprite> sprite = [] {
-    constexpr int size = 64;
-    auto texture = std::make_shared<Texture2D>(size, size);
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        const float d = std::hypot(static_cast<float>(x) + 0.5f - size / 2.f, static_cast<float>(y) + 0.5f - size / 2.f);
-        texture->SetPixel(x, y, Color{1.f, 1.f, 1.f, std::clamp(size / 2.f - d, 0.f, 1.f)});
-      }
-    texture->Apply();
-    return Sprite::Create(texture, Rect{0, 0, size, size});
-  }();
+// A white disc with a soft lilac-grey rim: slider knobs.
+inline std::shared_ptr<Sprite> DiscSprite(bool rim = false) {
+  static std::shared_ptr<Sprite> sprites[2];
+  std::shared_ptr<Sprite>& sprite = sprites[rim ? 1 : 0];
+  if (sprite) return sprite;
+  constexpr int size = 64;
+  auto texture = std::make_shared<Texture2D>(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(static_cast<float>(x) + 0.5f - size / 2.f, static_cast<float>(y) + 0.5f - size / 2.f);
+      const float edge = rim ? std::clamp(d - (size / 2.f - 6.f), 0.f, 1.f) : 0.f;
+      const Color body = Color::Lerp(Color::white(), Color{0.70f, 0.66f, 0.80f, 1.f}, edge);
+      texture->SetPixel(x, y, Color{body.r, body.g, body.b, std::clamp(size / 2.f - d, 0.f, 1.f)});
+    }
+  texture->Apply();
+  sprite = Sprite::Create(texture, Rect{0, 0, size, size});
   return sprite;
 }
 
-inline RectTransform* Rect(const std::string& name, Transform* parent, Vector2 position, Vector2 size) {
+inline RectTransform* Box(const std::string& name, Transform* parent, Vector2 position, Vector2 size) {
   return UiHarness::NewCentred(name, parent, position, size);
 }
 
@@ -106,7 +110,7 @@ inline Label* Text(RectTransform* rect, const std::string& text, int size, Color
 
 inline Button* MakeButton(Transform* parent, const std::string& name, Vector2 position, Vector2 size, Color color,
                           const std::string& caption = "") {
-  RectTransform* rect = Rect(name, parent, position, size);
+  RectTransform* rect = Box(name, parent, position, size);
   Panel(rect, color);
   auto* button = rect->gameObject()->AddComponent<Button>();
   if (!caption.empty()) Text(Stretched("Text", rect, {24, 0}, {-12, 0}), caption, 26);
@@ -116,8 +120,8 @@ inline Button* MakeButton(Transform* parent, const std::string& name, Vector2 po
 // A rounded box with a check mark (a smaller filled box) shown while on.
 inline Toggle* MakeToggle(Transform* parent, const std::string& name, Vector2 position, float size = 60.f,
                           Color on = kMint) {
-  RectTransform* rect = Rect(name, parent, position, {size, size});
-  Panel(rect, kCream);
+  RectTransform* rect = Box(name, parent, position, {size, size});
+  Panel(rect, kMist);
   RectTransform* mark = Stretched("Checkmark", rect, {size * 0.18f, size * 0.18f}, {-size * 0.18f, -size * 0.18f});
   Image* check = Panel(mark, on);
   check->raycastTarget = false;
@@ -127,22 +131,28 @@ inline Toggle* MakeToggle(Transform* parent, const std::string& name, Vector2 po
 }
 
 // A track with a fill and a round handle; the handle area is inset by half a handle so the
-// handle stays on the track at both ends.
+// handle stays on the track at both ends. Taller than wide: an upright slider, bottom to top.
 inline Slider* MakeSlider(Transform* parent, const std::string& name, Vector2 position, Vector2 size, Color fill = kPink) {
-  RectTransform* rect = Rect(name, parent, position, size);
+  RectTransform* rect = Box(name, parent, position, size);
   auto* slider = rect->gameObject()->AddComponent<Slider>();
-  const float track = size.y * 0.36f;
-  Panel(Stretched("Background", rect, {0, (size.y - track) / 2}, {0, -(size.y - track) / 2}), kCream);
-  RectTransform* fillArea = Stretched("Fill Area", rect, {0, (size.y - track) / 2}, {0, -(size.y - track) / 2});
+  const bool upright = size.y > size.x;
+  const float thickness = upright ? size.x : size.y;
+  const float inset = thickness * 0.32f;  // each side of the track, across it
+  const Vector2 trackMin = upright ? Vector2{inset, 0} : Vector2{0, inset};
+  Panel(Stretched("Background", rect, trackMin, -trackMin), kMist);
+  RectTransform* fillArea = Stretched("Fill Area", rect, trackMin, -trackMin);
   RectTransform* fillRect = Stretched("Fill", fillArea);
   Panel(fillRect, fill)->raycastTarget = false;
-  const float handle = size.y;
-  RectTransform* area = Stretched("Handle Slide Area", rect, {handle / 2, 0}, {-handle / 2, 0});
-  RectTransform* handleRect = UiHarness::NewRect("Handle", area, {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {handle, 0});
+  const float handle = thickness;
+  const Vector2 areaMin = upright ? Vector2{0, handle / 2} : Vector2{handle / 2, 0};
+  RectTransform* area = Stretched("Handle Slide Area", rect, areaMin, -areaMin);
+  RectTransform* handleRect = upright ? UiHarness::NewRect("Handle", area, {0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}, {0, handle})
+                                      : UiHarness::NewRect("Handle", area, {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {handle, 0});
   Image* knob = handleRect->gameObject()->AddComponent<Image>();
-  knob->sprite = DiscSprite();
+  knob->sprite = DiscSprite(true);
   knob->color = Color::white();
   slider->SetTargetGraphic(knob);
+  if (upright) slider->SetDirection(Slider::Direction::BottomToTop);
   slider->SetFillRect(fillRect);
   slider->SetHandleRect(handleRect);
   return slider;
@@ -150,8 +160,8 @@ inline Slider* MakeSlider(Transform* parent, const std::string& name, Vector2 po
 
 inline InputField* MakeInputField(Transform* parent, const std::string& name, Vector2 position, Vector2 size,
                                   const std::string& placeholder = "Name") {
-  RectTransform* rect = Rect(name, parent, position, size);
-  Panel(rect, kCream);
+  RectTransform* rect = Box(name, parent, position, size);
+  Panel(rect, kMist);
   auto* field = rect->gameObject()->AddComponent<InputField>();
   Label* text = Text(Stretched("Text", rect, {20, 0}, {-20, 0}), "", 28);
   Label* hint = Text(Stretched("Placeholder", rect, {20, 0}, {-20, 0}), placeholder, 28,
@@ -166,8 +176,8 @@ inline InputField* MakeInputField(Transform* parent, const std::string& name, Ve
 // (pivot at the top) of the given size.
 inline ScrollRect* MakeScrollRect(Transform* parent, const std::string& name, Vector2 position, Vector2 size,
                                   Vector2 contentSize) {
-  RectTransform* rect = Rect(name, parent, position, size);
-  Panel(rect, kCream);
+  RectTransform* rect = Box(name, parent, position, size);
+  Panel(rect, kMist);
   auto* scroll = rect->gameObject()->AddComponent<ScrollRect>();
   RectTransform* viewport = Stretched("Viewport", rect);
   viewport->gameObject()->AddComponent<RectMask2D>();

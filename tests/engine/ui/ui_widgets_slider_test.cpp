@@ -120,15 +120,6 @@ TEST(UiWidgetsSlider, DirectionsMapPressesAlongTheirAxis) {
     SliderScene scene(c.size);
     Slider* s = scene.slider;
     s->SetDirection(c.direction);
-    if (c.size.y > c.size.x) {
-      // Turn the built horizontal parts upright: the handle spans the width, travels the height.
-      RectTransform* area = dynamic_cast<RectTransform*>(s->handleRect()->parent());
-      area->SetOffsetMin({0, 20});
-      area->SetOffsetMax({0, -20});
-      s->handleRect()->SetAnchors({0, 0}, {1, 0});
-      s->handleRect()->SetSizeDelta({0, 40});
-      s->UpdateVisuals();
-    }
     scene.ui.driver->Press(c.press);
     scene.ui.world.Step();
     EXPECT_NEAR(s->value(), c.expected, 1e-4f) << "direction " << static_cast<int>(c.direction);
