@@ -4,7 +4,7 @@
 
 #include "engine/anim/anim_system.h"
 #include "engine/anim/animation_clip_loader.h"
-#include "engine/anim/color_target.h"
+#include "engine/render/color_target.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/math.h"
+#include "engine/render/color_target.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -13,10 +14,12 @@ enum class SpriteDrawMode { Simple, Sliced };
 
 // Draws a sprite at its object's transform (rotation and negative scale included),
 // multiplied by a colour, optionally mirrored around the pivot. A null sprite draws nothing.
-class SpriteRenderer : public Renderer {
+class SpriteRenderer : public Renderer, public IColorTarget {
  public:
   std::shared_ptr<Sprite> sprite;
   Color color = Color::white();
+  Color GetAnimatedColor() const override { return color; }
+  void SetAnimatedColor(const Color& value) override { color = value; }
   bool flipX = false;
   bool flipY = false;
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
+#include "engine/render/color_target.h"
 #include "engine/render/render_backend.h"
 
 namespace engine {
@@ -60,12 +61,14 @@ struct UiDrawContext {
 //
 // Subclasses either override OnPopulateMesh (geometry with one texture, mainTexture()) or,
 // for several textures, DrawGraphic itself using DrawMesh.
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public IColorTarget {
  public:
   Graphic();
   ~Graphic() override;
 
   Color color = Color::white();
+  Color GetAnimatedColor() const override { return color; }
+  void SetAnimatedColor(const Color& value) override { color = value; }
   bool raycastTarget = true;
 
   RectTransform* rectTransform() const;

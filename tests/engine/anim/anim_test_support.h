@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/anim/color_target.h"
+#include "engine/render/color_target.h"
 #include "engine/core/component.h"
 
 // A tint as images and sprites have one.

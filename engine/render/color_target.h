@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// Something a clip can colour or fade: images, labels, sprite renderers, canvas groups.
+// Something a clip can colour or fade: images, labels, sprite renderers, canvas groups all
+// implement it.
 // A component implements this to receive the "color.*" and "alpha" curves of a clip.
 class IColorTarget {
  public:
