@@ -143,7 +143,11 @@ class ShakeTween final : public OffsetTween {
 class JumpTween final : public TweenCore {
  public:
   JumpTween(Transform* transform, Vector3 endValue, float jumpPower, int numJumps, bool snapping)
-      : m_transform(transform), m_endValue(endValue), m_jumpPower(jumpPower), m_numJumps(numJumps), m_snapping(snapping) {}
+      : m_transform(transform),
+        m_endValue(endValue),
+        m_jumpPower(jumpPower),
+        m_numJumps(numJumps),
+        m_snapping(snapping) {}
 
   void Startup() override {
     m_start = m_transform->position();

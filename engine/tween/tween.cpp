@@ -202,12 +202,13 @@ void TweenHandle::ApplyAutoKill(bool autoKill) {
 void TweenHandle::ApplyCallback(CallbackSlot slot, TweenCallback callback) {
   TweenCore* c = Core();
   if (c == nullptr) return;
+  TweenCore::Callbacks& callbacks = c->EditCallbacks();
   switch (slot) {
-    case CallbackSlot::Start: c->onStart = std::move(callback); break;
-    case CallbackSlot::Update: c->onUpdate = std::move(callback); break;
-    case CallbackSlot::StepComplete: c->onStepComplete = std::move(callback); break;
-    case CallbackSlot::Complete: c->onComplete = std::move(callback); break;
-    case CallbackSlot::Kill: c->onKill = std::move(callback); break;
+    case CallbackSlot::Start: callbacks.onStart = std::move(callback); break;
+    case CallbackSlot::Update: callbacks.onUpdate = std::move(callback); break;
+    case CallbackSlot::StepComplete: callbacks.onStepComplete = std::move(callback); break;
+    case CallbackSlot::Complete: callbacks.onComplete = std::move(callback); break;
+    case CallbackSlot::Kill: callbacks.onKill = std::move(callback); break;
   }
 }
 

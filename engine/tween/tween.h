@@ -36,6 +36,8 @@ class TweenId {
       m_object = object->GetInstanceID();
     }
   }
+  // Text is not an id: two equal strings need not share an address.
+  TweenId(const char*) = delete;
   TweenId(const void* address) {  // NOLINT
     if (address) {
       m_kind = Kind::Address;

@@ -41,11 +41,16 @@ void TweenCore::Fire(const TweenCallback& callback) {
   }
 }
 
+TweenCore::Callbacks& TweenCore::EditCallbacks() {
+  if (!callbacks) callbacks = std::make_unique<Callbacks>();
+  return *callbacks;
+}
+
 bool TweenCore::EnsureStarted() {
   if (started) return true;
   started = true;
   Startup();
-  Fire(onStart);
+  Fire(&Callbacks::onStart);
   return !killed;
 }
 
@@ -106,10 +111,10 @@ void TweenCore::Advance(float dt) {
 
 void TweenCore::Finish(int stepsDone) {
   if (killed) return;
-  Fire(onUpdate);
-  for (int i = 0; i < stepsDone && !killed; ++i) Fire(onStepComplete);
+  Fire(&Callbacks::onUpdate);
+  for (int i = 0; i < stepsDone && !killed; ++i) Fire(&Callbacks::onStepComplete);
   if (killed || !complete) return;
-  Fire(onComplete);
+  Fire(&Callbacks::onComplete);
   if (!killed && autoKill && parent == nullptr) manager->Kill(*this, true);
 }
 
@@ -183,10 +188,10 @@ void TweenCore::GoToLocal(float time, bool forwards) {
   complete = done;
   ApplyAt(loop, pos);
   if (killed) return;
-  Fire(onUpdate);
+  Fire(&Callbacks::onUpdate);
   if (!forwards) return;
-  for (int k = before; k < completedLoops && !killed; ++k) Fire(onStepComplete);
-  if (!killed && done && !wasComplete) Fire(onComplete);
+  for (int k = before; k < completedLoops && !killed; ++k) Fire(&Callbacks::onStepComplete);
+  if (!killed && done && !wasComplete) Fire(&Callbacks::onComplete);
 }
 
 }  // namespace engine

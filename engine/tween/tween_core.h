@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/object.h"
 #include "engine/tween/ease.h"
@@ -59,40 +60,47 @@ class TweenCore {
   float LoopTime(int loop, float position) const;
   float Eased(float t) const { return Ease::Evaluate(ease, t, easeParams); }
 
+  struct Callbacks {
+    TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
+  };
   // Runs a callback, logging what it throws. The tween may be killed by it: check `killed`.
   void Fire(const TweenCallback& callback);
+  void Fire(TweenCallback Callbacks::*which) {
+    if (callbacks && callbacks.get()->*which) Fire(callbacks.get()->*which);
+  }
+  Callbacks& EditCallbacks();
 
-  // Settings.
-  TweenId id;
-  ObjectId target;  // null id: none
-  ObjectId link;
-  float delay = 0.f;
-  float duration = 0.f;  // of one loop; a speed while speed-based and not started
-  EaseType ease = kDefaultEase;
-  EaseParams easeParams;
-  int loops = 1;  // -1: for ever
-  LoopType loopType = LoopType::Restart;
-  bool relative = false;
-  bool speedBased = false;
-  bool unscaled = false;
-  bool autoKill = true;
-  float timeScale = 1.f;
-  TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
-
-  // State.
+  // State and the settings read every step come first, so that a step touches few cache
+  // lines; 10,000 running tweens are stepped every frame.
   bool playing = true;
   bool started = false;
   bool complete = false;
   bool killed = false;
   bool delayDone = false;
-  float delayElapsed = 0.f;
-  float position = 0.f;
+  bool unscaled = false;
+  bool autoKill = true;
+  bool relative = false;
+  bool speedBased = false;
+  LoopType loopType = LoopType::Restart;
+  EaseType ease = kDefaultEase;
+  int loops = 1;  // -1: for ever
   int completedLoops = 0;
+  float position = 0.f;
+  float duration = 0.f;  // of one loop; a speed while speed-based and not started
+  float delay = 0.f;
+  float delayElapsed = 0.f;
+  float timeScale = 1.f;
+  ObjectId target;  // a null id: none
+  ObjectId link;
+  EaseParams easeParams;
   float localTime = 0.f;  // inside a sequence: where GoToLocal last put it
 
-  SequenceCore* parent = nullptr;  // not owning; set while inside a sequence
+  SequenceCore* parent = nullptr;   // not owning; set while inside a sequence
   TweenManager* manager = nullptr;  // not owning
   TweenKey key;
+  TweenId id;
+  // Made when the first callback is set: most tweens have none.
+  std::unique_ptr<Callbacks> callbacks;
 
  protected:
   // Loops as a sequence plays them: at least one, never for ever.

@@ -112,7 +112,7 @@ void TweenManager::Kill(TweenCore& core, bool notify) {
         if (item.tween != nullptr && !item.tween->killed) pending.push_back(item.tween);
   }
   m_topLevelDirty = true;
-  if (notify) core.Fire(core.onKill);
+  if (notify) core.Fire(&TweenCore::Callbacks::onKill);
 }
 
 std::vector<TweenCore*> TweenManager::Matching(const TweenId& idOrTarget) const {

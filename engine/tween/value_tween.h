@@ -83,7 +83,8 @@ class ValueTween final : public TweenCore {
   void ApplyAt(int loop, float position_) override {
     if (!m_setter) return;
     T base = m_start;
-    if (loopType == LoopType::Incremental && loop > 0) base = Math::Add(m_start, Math::Scale(m_change, static_cast<float>(loop)));
+    if (loopType == LoopType::Incremental && loop > 0)
+      base = Math::Add(m_start, Math::Scale(m_change, static_cast<float>(loop)));
     m_setter(Math::Add(base, Math::Scale(m_change, Eased(LoopTime(loop, position_)))));
   }
 

@@ -97,7 +97,8 @@ TEST(TweenEase, OvershootAmplitudeAndPeriodShapeTheCurves) {
     peakLarge = std::fmax(peakLarge, Ease::Evaluate(EaseType::OutElastic, t, {1.70158f, 2.f, 0.f}));
   }
   EXPECT_GT(peakLarge, peakDefault + 0.1f);
-  EXPECT_EQ(Ease::Evaluate(EaseType::OutElastic, 0.37f, {1.70158f, 0.2f, 0.f}), Ease::Evaluate(EaseType::OutElastic, 0.37f));
+  EXPECT_EQ(Ease::Evaluate(EaseType::OutElastic, 0.37f, {1.70158f, 0.2f, 0.f}),
+            Ease::Evaluate(EaseType::OutElastic, 0.37f));
   // The period changes where the waves fall.
   EXPECT_NEAR(Ease::Evaluate(EaseType::OutElastic, 0.3f), 0.875f, 1e-5f);
   EXPECT_NEAR(Ease::Evaluate(EaseType::OutElastic, 0.3f, {1.70158f, 1.f, 0.6f}), 1.125f, 1e-5f);

@@ -119,7 +119,8 @@ TEST_F(TweenSequenceTest, ARestartLoopReplaysItsPartsAndCallbacks) {
   EXPECT_EQ(callbacks, 3);
   EXPECT_EQ(steps, 3);
   // The part completes once per loop.
-  EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& e) { return e.ends_with(" a end"); }), 3);
+  auto partEnds = [](const std::string& e) { return e.ends_with(" a end"); };
+  EXPECT_EQ(std::count_if(journal.begin(), journal.end(), partEnds), 3);
 }
 
 TEST_F(TweenSequenceTest, TheSequenceEasesAsAWhole) {

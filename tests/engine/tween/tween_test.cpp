@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/tween/dotween.h"
@@ -207,7 +209,9 @@ TEST_F(TweenTest, PausePlayRestartAndComplete) {
 
 TEST_F(TweenTest, KillLeavesTheValueAndKillWithCompleteJumpsToTheEnd) {
   std::vector<std::string> calls;
-  Tween a = Linear(10.f, 1.f).OnComplete([&] { calls.push_back("a complete"); }).OnKill([&] { calls.push_back("a kill"); });
+  Tween a = Linear(10.f, 1.f)
+                .OnComplete([&] { calls.push_back("a complete"); })
+                .OnKill([&] { calls.push_back("a kill"); });
   tw.Step(30);
   a.Kill();
   EXPECT_FALSE(a.IsActive());
@@ -231,8 +235,10 @@ TEST_F(TweenTest, ValueTypes) {
   Vector3 point{1.f, 1.f, 1.f};
   Color tint = Color::black();
   Tween::To([&] { return coins; }, [&](int v) { coins = v; }, 20, 1.f).SetEase(EaseType::Linear);
-  Tween::To([&] { return anchor; }, [&](Vector2 v) { anchor = v; }, Vector2{100.f, -50.f}, 1.f).SetEase(EaseType::Linear);
-  Tween::To([&] { return point; }, [&](Vector3 v) { point = v; }, Vector3{3.f, 5.f, -1.f}, 1.f).SetEase(EaseType::Linear);
+  Tween::To([&] { return anchor; }, [&](Vector2 v) { anchor = v; }, Vector2{100.f, -50.f}, 1.f)
+      .SetEase(EaseType::Linear);
+  Tween::To([&] { return point; }, [&](Vector3 v) { point = v; }, Vector3{3.f, 5.f, -1.f}, 1.f)
+      .SetEase(EaseType::Linear);
   Tween::To([&] { return tint; }, [&](Color v) { tint = v; }, Color::white(), 1.f).SetEase(EaseType::Linear);
   tw.Step(27);  // 0.45 s: ints round to the nearest step
   EXPECT_EQ(coins, 15);
@@ -320,6 +326,23 @@ TEST_F(TweenTest, TheManagerIsInstalledOnFirstUseAndDiesWithItsWorld) {
   tw.Restart();
   EXPECT_EQ(TweenManager::Current(), nullptr);
   EXPECT_FALSE(t.IsActive()) << "a handle from the old world is dead";
+}
+
+TEST_F(TweenTest, TweensStepInTheFramesTweenPhaseAfterLateUpdate) {
+  class Probe : public Behaviour {
+   public:
+    float* watched = nullptr;
+    float seenInLateUpdate = -1.f;
+    void LateUpdate() override { seenInLateUpdate = *watched; }
+  };
+  Probe* probe = GameObject::Create("Probe")->AddComponent<Probe>();
+  probe->watched = &value;
+  Linear(1.f, 1.f);
+  tw.Step();
+  EXPECT_EQ(probe->seenInLateUpdate, 0.f);
+  EXPECT_NEAR(value, 1.f / 60.f, 1e-6f);
+  tw.Step();
+  EXPECT_NEAR(probe->seenInLateUpdate, 1.f / 60.f, 1e-6f);
 }
 
 TEST(TweenWithoutWorld, CreatingATweenLogsAndAnswersADeadHandle) {

@@ -55,9 +55,11 @@ TEST_F(TweenUiTest, AnchoredPositionAndSize) {
 TEST_F(TweenUiTest, ASpeedBasedFallEndsOnTime) {
   rect->SetAnchoredPosition({150.f, 2220.f});
   bool landed = false;
-  DOAnchorPos(rect, Vector2{150.f, -300.f}, 1260.f).SetSpeedBased().SetEase(EaseType::Linear).SetId(1234).OnComplete([&] {
-    landed = true;
-  });
+  DOAnchorPos(rect, Vector2{150.f, -300.f}, 1260.f)
+      .SetSpeedBased()
+      .SetEase(EaseType::Linear)
+      .SetId(1234)
+      .OnComplete([&] { landed = true; });
   tw.Step(60);  // 2520 units at 1260 per second: half way
   EXPECT_NEAR(rect->anchoredPosition().y, 960.f, 0.1f);
   tw.Step(60);
