@@ -27,8 +27,8 @@ class IPoolable {
 // Reuses list cells (and other short-lived objects) instead of building and destroying
 // them. Spawn takes a cell given back earlier (the longest waiting first) or builds a new
 // one from the template or prototype; Return deactivates a cell where it is, to be reused.
-// A reused cell is moved into the container asked for and becomes its last child; the
-// reset hook runs on it before it is activated again. Cells destroyed by others (with their
+// A reused cell is moved into the container asked for (keeping its local position) and
+// becomes its last child; the reset hook runs on it before it is activated again. Cells destroyed by others (with their
 // container, say) are simply forgotten.
 class ObjectPool : public Behaviour {
  public:

@@ -172,8 +172,6 @@ void PageSnap::OnBeginDrag(PointerEventData& eventData) {
   m_dragStartPosition = content->anchoredPosition();
 }
 
-void PageSnap::OnDrag(PointerEventData& eventData) { (void)eventData; }
-
 void PageSnap::OnEndDrag(PointerEventData& eventData) {
   if (eventData.button != InputButton::Left || !m_dragging) return;
   m_dragging = false;

@@ -29,7 +29,9 @@ class ScrollRect;
 // Events: OnSelectionPageChangedEvent(page) fires once each time the current page changes
 // (while dragging past the middle of a page, or when a snap towards another page begins);
 // OnSelectionChangeEndEvent(page) fires once when a snap arrives.
-class PageSnap : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+// The ScrollRect takes the drags (it is what the event system drags); the pager hears their
+// beginning and end beside it.
+class PageSnap : public Behaviour, public IBeginDragHandler, public IEndDragHandler {
  public:
   int startingScreen = 0;
   bool layoutPages = true;
@@ -54,7 +56,6 @@ class PageSnap : public Behaviour, public IBeginDragHandler, public IDragHandler
   void UpdateLayout();
 
   void OnBeginDrag(PointerEventData& eventData) override;
-  void OnDrag(PointerEventData& eventData) override;
   void OnEndDrag(PointerEventData& eventData) override;
 
   void Start() override;

@@ -173,7 +173,7 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
   content->SetAnchoredPosition(content->anchoredPosition() + ViewToContentParent(move));
 }
 
-bool ScrollRect::PointerInContentParent(const PointerEventData& eventData, Vector2& local) const {
+bool ScrollRect::PointerInView(const PointerEventData& eventData, Vector2& local) const {
   const RectTransform* view = viewRect();
   return view != nullptr && view->ScreenPointToLocalPoint(eventData.position, eventData.pressEventCamera(), local);
 }
@@ -185,7 +185,7 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
   if (eventData.button != InputButton::Left || !isActiveAndEnabled() || m_content.Get() == nullptr) return;
-  if (!PointerInContentParent(eventData, m_pointerStart)) return;
+  if (!PointerInView(eventData, m_pointerStart)) return;
   m_contentStart = ContentPosition();
   m_dragging = true;
 }
@@ -193,7 +193,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
 void ScrollRect::OnDrag(PointerEventData& eventData) {
   if (!m_dragging || eventData.button != InputButton::Left || !isActiveAndEnabled()) return;
   Vector2 pointer;
-  if (!PointerInContentParent(eventData, pointer)) return;
+  if (!PointerInView(eventData, pointer)) return;
   Vector2 position = m_contentStart + ViewToContentParent(pointer - m_pointerStart);
   const Vector2 offset = CalculateOffset(position - ContentPosition());
   if (movementType == MovementType::Clamped) {

@@ -19,10 +19,11 @@ namespace engine {
 //
 // Movement: Unrestricted lets the content go anywhere; Elastic lets it be dragged past the
 // edges with growing resistance and springs it back (elasticity seconds, roughly) on
-// release; Clamped keeps it inside. With inertia the content keeps the speed it was
-// released with, losing all but decelerationRate of it each second, and stops below one
-// unit a second. A press on the content stops it. Movement runs in LateUpdate on unscaled
-// time, so lists keep scrolling while the game is paused.
+// release; Clamped keeps it inside. The wheel never takes it past an edge unless it is
+// unrestricted. With inertia the content keeps the speed it was released with, losing all
+// but decelerationRate of it each second, and stops below one unit a second. A press on
+// the content stops it. Movement runs in LateUpdate on unscaled time, so lists keep
+// scrolling while the game is paused.
 //
 // Normalized positions: 0 shows the content's left (bottom) edge, 1 its right (top) edge.
 // onValueChanged fires with normalizedPosition in LateUpdate when the content moved or the
@@ -89,10 +90,11 @@ class ScrollRect : public Behaviour,
   Vector2 CalculateOffset(Vector2 delta) const;
   Vector2 ContentPosition() const;
   void SetContentPosition(Vector2 position);
-  // Vectors between the viewport's local space and the content's parent space.
+  // Vectors between the viewport's local space and the content's parent space (the same
+  // when the viewport is the content's parent).
   Vector2 ViewToContentParent(Vector2 v) const;
   Vector2 ContentParentToView(Vector2 v) const;
-  bool PointerInContentParent(const PointerEventData& eventData, Vector2& local) const;
+  bool PointerInView(const PointerEventData& eventData, Vector2& local) const;
   void NotifyIfMoved();
 
   Ref<RectTransform> m_content;
