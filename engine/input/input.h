@@ -67,6 +67,14 @@ struct RawInputEvent {
   bool repeat = false;
   bool canTap = true;  // false for the right-drag pinch pair
   std::string text;
+
+  static RawInputEvent Make(Kind kind, int finger = 0, Vector2 position = {}) {
+    RawInputEvent e;
+    e.kind = kind;
+    e.finger = finger;
+    e.position = position;
+    return e;
+  }
 };
 
 struct InputSettings {

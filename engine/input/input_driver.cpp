@@ -2,19 +2,9 @@
 
 namespace engine {
 
-namespace {
-RawInputEvent Make(RawInputEvent::Kind kind, int finger = 0, Vector2 position = {}) {
-  RawInputEvent e;
-  e.kind = kind;
-  e.finger = finger;
-  e.position = position;
-  return e;
-}
-}  // namespace
-
-void InputDriver::Press(Vector2 screenPoint, int finger) { m_system.Post(Make(RawInputEvent::Kind::Press, finger, screenPoint)); }
-void InputDriver::Move(Vector2 screenPoint, int finger) { m_system.Post(Make(RawInputEvent::Kind::Move, finger, screenPoint)); }
-void InputDriver::Release(int finger) { m_system.Post(Make(RawInputEvent::Kind::Release, finger)); }
+void InputDriver::Press(Vector2 screenPoint, int finger) { m_system.Post(RawInputEvent::Make(RawInputEvent::Kind::Press, finger, screenPoint)); }
+void InputDriver::Move(Vector2 screenPoint, int finger) { m_system.Post(RawInputEvent::Make(RawInputEvent::Kind::Move, finger, screenPoint)); }
+void InputDriver::Release(int finger) { m_system.Post(RawInputEvent::Make(RawInputEvent::Kind::Release, finger)); }
 
 void InputDriver::Tap(Vector2 screenPoint, int finger) {
   Press(screenPoint, finger);
@@ -22,28 +12,28 @@ void InputDriver::Tap(Vector2 screenPoint, int finger) {
   Release(finger);
 }
 
-void InputDriver::PressBack() { m_system.Post(Make(RawInputEvent::Kind::Back)); }
-void InputDriver::Hover(Vector2 screenPoint) { m_system.Post(Make(RawInputEvent::Kind::Hover, 0, screenPoint)); }
+void InputDriver::PressBack() { m_system.Post(RawInputEvent::Make(RawInputEvent::Kind::Back)); }
+void InputDriver::Hover(Vector2 screenPoint) { m_system.Post(RawInputEvent::Make(RawInputEvent::Kind::Hover, 0, screenPoint)); }
 
 void InputDriver::Wheel(float notches) {
-  RawInputEvent e = Make(RawInputEvent::Kind::Wheel);
+  RawInputEvent e = RawInputEvent::Make(RawInputEvent::Kind::Wheel);
   e.amount = notches;
   m_system.Post(e);
 }
 
 void InputDriver::PressKey(Key key) {
-  RawInputEvent e = Make(RawInputEvent::Kind::KeyDown);
+  RawInputEvent e = RawInputEvent::Make(RawInputEvent::Kind::KeyDown);
   e.key = key;
   m_system.Post(e);
   if (key == Key::Escape) PressBack();
 }
 
 void InputDriver::TypeText(const std::string& utf8) {
-  RawInputEvent e = Make(RawInputEvent::Kind::Text);
+  RawInputEvent e = RawInputEvent::Make(RawInputEvent::Kind::Text);
   e.text = utf8;
   m_system.Post(e);
 }
 
-void InputDriver::NextFrame() { m_system.Post(Make(RawInputEvent::Kind::FrameBreak)); }
+void InputDriver::NextFrame() { m_system.Post(RawInputEvent::Make(RawInputEvent::Kind::FrameBreak)); }
 
 }  // namespace engine

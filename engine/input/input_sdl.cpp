@@ -9,13 +9,6 @@ namespace engine {
 
 namespace {
 
-RawInputEvent Make(RawInputEvent::Kind kind, int finger = 0, Vector2 position = {}) {
-  RawInputEvent e;
-  e.kind = kind;
-  e.finger = finger;
-  e.position = position;
-  return e;
-}
 
 std::optional<Key> KeyOf(SDL_Keycode code) {
   switch (code) {
@@ -52,12 +45,12 @@ void InputSystem::HandleEvent(const SDL_Event& event, const ScreenMapper& mapper
       auto p = map(event.motion.x, event.motion.y);
       if (!p) return;
       if (m_leftHeld) {
-        Post(Make(Kind::Move, 0, *p));
+        Post(RawInputEvent::Make(Kind::Move, 0, *p));
       } else if (m_rightHeld) {
-        Post(Make(Kind::Move, 0, *p));
-        Post(Make(Kind::Move, Finger::MirrorIndex, m_rightPivot * 2.f - *p));
+        Post(RawInputEvent::Make(Kind::Move, 0, *p));
+        Post(RawInputEvent::Make(Kind::Move, Finger::MirrorIndex, m_rightPivot * 2.f - *p));
       } else {
-        Post(Make(Kind::Hover, 0, *p));
+        Post(RawInputEvent::Make(Kind::Hover, 0, *p));
       }
       return;
     }
@@ -67,13 +60,13 @@ void InputSystem::HandleEvent(const SDL_Event& event, const ScreenMapper& mapper
       if (!p) return;
       if (event.button.button == SDL_BUTTON_LEFT) {
         m_leftHeld = true;
-        Post(Make(Kind::Press, 0, *p));
+        Post(RawInputEvent::Make(Kind::Press, 0, *p));
       } else if (event.button.button == SDL_BUTTON_RIGHT) {
         m_rightHeld = true;
         m_rightPivot = *p;
-        RawInputEvent a = Make(Kind::Press, 0, *p);
+        RawInputEvent a = RawInputEvent::Make(Kind::Press, 0, *p);
         a.canTap = false;
-        RawInputEvent b = Make(Kind::Press, Finger::MirrorIndex, *p);
+        RawInputEvent b = RawInputEvent::Make(Kind::Press, Finger::MirrorIndex, *p);
         b.canTap = false;
         Post(a);
         Post(b);
@@ -84,17 +77,17 @@ void InputSystem::HandleEvent(const SDL_Event& event, const ScreenMapper& mapper
       if (event.button.which == SDL_TOUCH_MOUSEID) return;
       if (event.button.button == SDL_BUTTON_LEFT && m_leftHeld) {
         m_leftHeld = false;
-        Post(Make(Kind::Release, 0));
+        Post(RawInputEvent::Make(Kind::Release, 0));
       } else if (event.button.button == SDL_BUTTON_RIGHT && m_rightHeld) {
         m_rightHeld = false;
-        Post(Make(Kind::Release, 0));
-        Post(Make(Kind::Release, Finger::MirrorIndex));
+        Post(RawInputEvent::Make(Kind::Release, 0));
+        Post(RawInputEvent::Make(Kind::Release, Finger::MirrorIndex));
       }
       return;
     }
     case SDL_MOUSEWHEEL: {
       if (event.wheel.which == SDL_TOUCH_MOUSEID) return;
-      RawInputEvent e = Make(Kind::Wheel);
+      RawInputEvent e = RawInputEvent::Make(Kind::Wheel);
       e.amount = event.wheel.preciseY;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) e.amount = -e.amount;
       Post(e);
@@ -106,7 +99,7 @@ void InputSystem::HandleEvent(const SDL_Event& event, const ScreenMapper& mapper
       if (!p) return;
       int index = FreeTouchIndex();
       m_touchIds.emplace_back(static_cast<int64_t>(event.tfinger.fingerId), index);
-      Post(Make(Kind::Press, index, *p));
+      Post(RawInputEvent::Make(Kind::Press, index, *p));
       return;
     }
     case SDL_FINGERMOTION:
@@ -116,30 +109,30 @@ void InputSystem::HandleEvent(const SDL_Event& event, const ScreenMapper& mapper
                              [&](const auto& e) { return e.first == static_cast<int64_t>(event.tfinger.fingerId); });
       if (it == m_touchIds.end()) return;
       int index = it->second;
-      if (auto p = MapTouch(event.tfinger, mapper)) Post(Make(Kind::Move, index, *p));
+      if (auto p = MapTouch(event.tfinger, mapper)) Post(RawInputEvent::Make(Kind::Move, index, *p));
       if (event.type == SDL_FINGERUP) {
         m_touchIds.erase(it);
-        Post(Make(Kind::Release, index));
+        Post(RawInputEvent::Make(Kind::Release, index));
       }
       return;
     }
     case SDL_KEYDOWN: {
       bool repeat = event.key.repeat != 0;
       if (event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-        if (!repeat) Post(Make(Kind::Back));
+        if (!repeat) Post(RawInputEvent::Make(Kind::Back));
         return;
       }
       auto key = KeyOf(event.key.keysym.sym);
       if (!key) return;
-      RawInputEvent e = Make(Kind::KeyDown);
+      RawInputEvent e = RawInputEvent::Make(Kind::KeyDown);
       e.key = *key;
       e.repeat = repeat;
       Post(e);
-      if (*key == Key::Escape && !repeat) Post(Make(Kind::Back));
+      if (*key == Key::Escape && !repeat) Post(RawInputEvent::Make(Kind::Back));
       return;
     }
     case SDL_TEXTINPUT: {
-      RawInputEvent e = Make(Kind::Text);
+      RawInputEvent e = RawInputEvent::Make(Kind::Text);
       e.text = event.text.text;
       Post(e);
       return;
@@ -149,7 +142,7 @@ void InputSystem::HandleEvent(const SDL_Event& event, const ScreenMapper& mapper
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         m_leftHeld = m_rightHeld = false;
         m_touchIds.clear();
-        Post(Make(Kind::ReleaseAll));
+        Post(RawInputEvent::Make(Kind::ReleaseAll));
       }
       return;
     default:
