@@ -9,7 +9,6 @@ namespace engine {
 
 namespace {
 
-
 std::optional<Key> KeyOf(SDL_Keycode code) {
   switch (code) {
     case SDLK_RETURN:
