@@ -1,0 +1,276 @@
+#include "tools/package_baker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "engine/core/debug.h"
+#include "tools/art_library.h"
+#include "tools/atlas_packer.h"
+#include "tools/catalogue.h"
+#include "tools/catalogue_database.h"
+#include "tools/placeholder_art.h"
+#include "tools/svg_renderer.h"
+#include "tools/work_queue.h"
+
+namespace baker {
+namespace {
+
+constexpr PixelSize kIconSize{96, 96};
+constexpr PixelSize kSetPictureSize{512, 288};
+constexpr PixelSize kEmptyMarkSize{160, 160};
+constexpr int kFaceDeco = 5;
+
+// Package folders this bake owns and rebuilds from scratch.
+const char* const kOwnedFolders[] = {"CosmeticsRes", "CosmeticsThumbnailRes", "CategoriesIcons", "CollectionThumbnailRes"};
+
+// The face-decoration sub-categories share the thumbnail atlas of face_deco.
+int AtlasCategory(int category) { return category == kFaceDeco || (category >= 61 && category <= 66) ? kFaceDeco : category; }
+
+std::string CategoryName(int category) {
+  auto name = CosmeticCategoriesEnum().NameOf(category);
+  return name ? std::string(*name) : std::to_string(category);
+}
+
+// Writes package files; pictures are encoded on worker threads, which is where a bake
+// spends most of its time.
+class PackageWriter {
+ public:
+  PackageWriter(std::filesystem::path folder, BakeResult& result) : m_folder(std::move(folder)), m_result(result) {}
+
+  bool Write(const std::string& packagePath, const std::vector<uint8_t>& bytes) {
+    std::filesystem::path file = m_folder / packagePath;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    std::lock_guard lock(m_mutex);
+    if (!out) {
+      engine::Debug::LogError("Cannot write " + file.string());
+      m_result.ok = false;
+      return false;
+    }
+    m_result.files.push_back(packagePath);
+    return true;
+  }
+
+  bool Write(const std::string& packagePath, const std::string& text) {
+    return Write(packagePath, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+
+  void WritePng(const std::string& packagePath, Picture picture) {
+    m_encoders.Post([this, path = packagePath + ".png", picture = std::move(picture)] { Write(path, EncodePng(picture)); });
+  }
+
+  void Finish() { m_encoders.Wait(); }
+
+  void Forget(const std::string& packagePath) {
+    std::error_code error;
+    std::filesystem::remove_all(m_folder / packagePath, error);
+  }
+
+ private:
+  std::filesystem::path m_folder;
+  BakeResult& m_result;
+  std::mutex m_mutex;
+  WorkQueue m_encoders;
+};
+
+class PictureBaker {
+ public:
+  PictureBaker(const Catalogue& catalogue, const ArtLibrary& art, PackageWriter& writer)
+      : m_catalogue(catalogue), m_art(art), m_writer(writer) {}
+
+  void Run() {
+    BakeItems();
+    BakeAtlases();
+    BakeIcons();
+    BakeCollectionSets();
+    BakeMark("CosmeticsRes/ic_empty");
+    BakeMark("CosmeticsRes/no_item");
+    for (const auto& unused : m_art.UnusedOverrides()) {
+      engine::Debug::LogWarning((m_art.folder() / unused).string() + ": no picture of the package uses this file");
+    }
+  }
+
+ private:
+  std::optional<Picture> Render(const std::string& svg, PixelSize size, const std::string& what) {
+    std::string error;
+    auto picture = RenderSvg(svg, size.width, size.height, error);
+    if (!picture) engine::Debug::LogWarning(what + ": " + error);
+    return picture;
+  }
+
+  // A hand-made SVG drawn at its own size, or fitted into `box` when one is given.
+  std::optional<Picture> RenderOverride(const std::string& packagePath, std::optional<PixelSize> box) {
+    const std::string* svg = m_art.Override(packagePath);
+    if (!svg) return std::nullopt;
+    std::string what = (m_art.folder() / (packagePath + ".svg")).string();
+    std::string error;
+    auto measured = MeasureSvg(*svg, error);
+    if (!measured) {
+      engine::Debug::LogWarning(what + ": " + error + "; the placeholder is used");
+      return std::nullopt;
+    }
+    double scale = box ? std::min(box->width / measured->width, box->height / measured->height) : 1.0;
+    PixelSize size{std::clamp(static_cast<int>(std::ceil(measured->width * scale - 1e-6)), 1, 4096),
+                   std::clamp(static_cast<int>(std::ceil(measured->height * scale - 1e-6)), 1, 4096)};
+    return Render(*svg, size, what);
+  }
+
+  void WritePng(const std::string& packagePath, Picture picture) { m_writer.WritePng(packagePath, std::move(picture)); }
+
+  void BakeItems() {
+    const CatalogueTable& items = m_catalogue.items;
+    std::map<int64_t, int> variants;
+    for (const auto& row : items.rows) {
+      int category = static_cast<int>(items.Integer(row, "category_id"));
+      const Record* categoryRow = m_catalogue.categories.Find(category);
+      const std::string& path = m_catalogue.categories.Text(*categoryRow, "path");
+      ItemCard card;
+      card.id = static_cast<int>(items.Integer(row, "id"));
+      card.filename = items.Text(row, "filename");
+      card.caption = items.Text(row, "display_name").empty() ? card.filename : items.Text(row, "display_name");
+      card.category = CategoryName(category);
+      card.variant = variants[category]++;
+      bool tinted = items.Real(row, "color_hue") > 0 || items.Real(row, "color_sat") > 0 || items.Real(row, "color_val") > 0;
+      card.neutral = tinted && items.Integer(row, "color_method") != *ColorMethodEnum().ValueOf("HSVChange");
+
+      const ArtStyle& style = m_art.StyleFor(card.category);
+      std::string picturePath = "CosmeticsRes/" + path + "/" + card.filename;
+      std::string where = items.source.string() + ":" + std::to_string(row.line) + ": item " + std::to_string(card.id);
+
+      auto picture = RenderOverride(picturePath, std::nullopt);
+      if (!picture) {
+        if (auto svg = ItemCardSvg(m_art, card, false, style.picture)) picture = Render(*svg, style.picture, where);
+      }
+      if (picture) WritePng(picturePath, std::move(*picture));
+
+      auto thumbnail = RenderOverride("CosmeticsThumbnailRes/" + path + "/" + card.filename, style.thumbnail);
+      if (!thumbnail && m_art.Override(picturePath)) thumbnail = RenderOverride(picturePath, style.thumbnail);
+      if (!thumbnail) {
+        if (auto svg = ItemCardSvg(m_art, card, true, style.thumbnail)) thumbnail = Render(*svg, style.thumbnail, where);
+      }
+      if (thumbnail) m_atlases[AtlasCategory(category)].push_back({card.filename, std::move(*thumbnail)});
+    }
+  }
+
+  void BakeAtlases() {
+    for (auto& [category, sprites] : m_atlases) {
+      const Record* row = m_catalogue.categories.Find(category);
+      if (!row) {
+        engine::Debug::LogWarning("No CosmeticCategoryData row for category " + CategoryName(category) + ": " +
+                                  std::to_string(sprites.size()) + " thumbnails have no atlas");
+        continue;
+      }
+      std::string atlasPath = "CosmeticsThumbnailRes/" + m_catalogue.categories.Text(*row, "path");
+      std::string pictureName = std::filesystem::path(atlasPath).filename().string() + ".png";
+      std::string error;
+      auto atlas = PackAtlas(std::move(sprites), pictureName, error);
+      if (!atlas) {
+        engine::Debug::LogWarning(atlasPath + ": " + error);
+        continue;
+      }
+      WritePng(atlasPath, std::move(atlas->picture));
+      m_writer.Write(atlasPath + ".atlas.json", atlas->index);
+    }
+  }
+
+  void BakeIcons() {
+    const CatalogueTable& categories = m_catalogue.categories;
+    for (const auto& row : categories.rows) {
+      std::string packagePath = "CategoriesIcons/" + categories.Text(row, "path");
+      auto picture = RenderOverride(packagePath, std::nullopt);
+      if (!picture) {
+        if (auto svg = CategoryIconSvg(m_art, CategoryName(static_cast<int>(categories.Integer(row, "id"))), kIconSize)) {
+          picture = Render(*svg, kIconSize, packagePath);
+        }
+      }
+      if (picture) WritePng(packagePath, std::move(*picture));
+    }
+  }
+
+  void BakeCollectionSets() {
+    const CatalogueTable& collections = m_catalogue.collections;
+    const CatalogueTable& items = m_catalogue.items;
+    for (const auto& row : collections.rows) {
+      int64_t id = collections.Integer(row, "id");
+      std::string packagePath = "CollectionThumbnailRes/set_" + std::to_string(id);
+      auto picture = RenderOverride(packagePath, std::nullopt);
+      if (!picture) {
+        std::vector<SetMember> members;
+        for (int itemId : collections.Ids(row, "included_items")) {
+          const Record* item = items.Find(itemId);
+          std::string category = CategoryName(static_cast<int>(items.Integer(*item, "category_id")));
+          members.push_back({category, ItemGlyphName(m_art, items.Text(*item, "filename"), category)});
+        }
+        std::string caption = std::to_string(members.size()) + (members.size() == 1 ? " item" : " items");
+        if (auto svg = CollectionSetSvg(m_art, static_cast<int>(id), collections.Text(row, "display_name"), members,
+                                        caption, kSetPictureSize)) {
+          picture = Render(*svg, kSetPictureSize, packagePath);
+        }
+      }
+      if (picture) WritePng(packagePath, std::move(*picture));
+    }
+  }
+
+  // The marks the inventory shows for empty cells; hand-made art with a plain fallback.
+  void BakeMark(const std::string& packagePath) {
+    auto picture = RenderOverride(packagePath, std::nullopt);
+    if (!picture) {
+      engine::Debug::LogWarning((m_art.folder() / (packagePath + ".svg")).string() +
+                                ": missing or unreadable; a plain empty card is used");
+      ItemCard card;
+      card.filename = "0";
+      card.category = "none";
+      if (auto svg = ItemCardSvg(m_art, card, true, kEmptyMarkSize)) picture = Render(*svg, kEmptyMarkSize, packagePath);
+    }
+    if (picture) WritePng(packagePath, std::move(*picture));
+  }
+
+  const Catalogue& m_catalogue;
+  const ArtLibrary& m_art;
+  PackageWriter& m_writer;
+  std::map<int, std::vector<AtlasSprite>> m_atlases;
+};
+
+}  // namespace
+
+BakeResult BakePackage(const BakeOptions& options) {
+  BakeResult result;
+  auto counter = engine::Debug::Subscribe([&result](const std::string&, const std::string&, engine::LogType type) {
+    if (type == engine::LogType::Warning) ++result.warnings;
+  });
+
+  auto catalogue = LoadCatalogue(options.contentFolder / "catalogue");
+  if (!catalogue) return result;
+  std::optional<ArtLibrary> art;
+  if (options.pictures) {
+    art = ArtLibrary::Load(options.contentFolder / "art");
+    if (!art) return result;
+  }
+
+  result.ok = true;
+  PackageWriter writer(options.packageFolder, result);
+  if (!WriteCatalogueDatabase(*catalogue, options.packageFolder / "database.db")) {
+    result.ok = false;
+    return result;
+  }
+  result.files.push_back("database.db");
+
+  if (options.pictures) {
+    for (const char* folder : kOwnedFolders) writer.Forget(folder);
+    PictureBaker(*catalogue, *art, writer).Run();
+    writer.Finish();
+  }
+  std::sort(result.files.begin(), result.files.end());
+  return result;
+}
+
+}  // namespace baker

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/picture.h"
+
+namespace baker {
+
+struct SvgSize {
+  double width = 0;
+  double height = 0;
+};
+
+// The size an SVG document asks for (its width and height, or its view box); nullopt with
+// `error` set when the text is not SVG librsvg can read.
+std::optional<SvgSize> MeasureSvg(std::string_view svg, std::string& error);
+
+// Draws the document scaled to fit `width` × `height` (aspect kept, centred) on a transparent
+// picture of that size. Nullopt with `error` set on failure.
+std::optional<Picture> RenderSvg(std::string_view svg, int width, int height, std::string& error);
+
+}  // namespace baker
