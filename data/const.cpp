@@ -1,0 +1,49 @@
+#include "data/const.h"
+
+#include "data/sql_database_wrapper.h"
+
+namespace {
+
+std::function<std::string()>& ThemeSource() {
+  static std::function<std::string()> source;
+  return source;
+}
+
+}  // namespace
+
+int Const::EmptySlotItemID(CosmeticCategories category) {
+  for (const CategoryItemId& entry : emptySlotItemIDs)
+    if (entry.category == category) return entry.itemId;
+  return -1;
+}
+
+int Const::DefaultSlotItemID(CosmeticCategories category) {
+  for (const CategoryItemId& entry : defaultSlotItemIDs)
+    if (entry.category == category) return entry.itemId;
+  return -1;
+}
+
+bool Const::IsFaceDecoSubcategory(CosmeticCategories category) {
+  for (CosmeticCategories sub : faceDecoSubcategories)
+    if (sub == category) return true;
+  return false;
+}
+
+std::string Const::BgmMainForTheme(const std::string& themeName) {
+  if (themeName == THEME_HALLOWEEN_NAME) return BGM_MAIN_HALLOWEEN;
+  if (themeName == THEME_CHRISTMAS_NAME) return BGM_MAIN_CHRISTMAS;
+  return BGM_MAIN_DEFAULT;
+}
+
+std::string Const::BGM_MAIN() { return BgmMainForTheme(CurrentThemeName()); }
+
+void Const::SetCurrentThemeSource(std::function<std::string()> source) { ThemeSource() = std::move(source); }
+
+std::string Const::CurrentThemeName() { return ThemeSource() ? ThemeSource()() : THEME_DEFAULT_NAME; }
+
+std::string Const::BASE_SKIN() {
+  auto item = SQLDatabaseWrapper::GetCosmeticItemData(DEFAULT_DOLL_BODY_ID);
+  return item ? item->filename : std::string();
+}
+
+void Const::ResetForTests() { ThemeSource() = nullptr; }
