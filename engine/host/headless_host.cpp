@@ -6,8 +6,8 @@
 #include "engine/core/world.h"
 #include "engine/host/host.h"
 #include "engine/host/screenshot.h"
+#include "engine/render/cpu_render_backend.h"
 #include "engine/render/render_system.h"
-#include "engine/render/sdl_render_backend.h"
 
 namespace engine {
 
@@ -16,7 +16,7 @@ RunSummary HeadlessHost::Run(World& world) {
   std::unique_ptr<RenderSystem> rendering;
   if (RenderSystem::Current() == nullptr)
     rendering = std::make_unique<RenderSystem>(
-        world, SdlRenderBackend::CreateHeadless(world.app().screenWidth, world.app().screenHeight));
+        world, CreateHeadlessRenderBackend(world.app().screenWidth, world.app().screenHeight));
   const bool bounded = m_options.frames >= 0 || m_options.seconds >= 0.0;
   const double seconds = bounded ? m_options.seconds : 10.0;
   const auto started = std::chrono::steady_clock::now();

@@ -25,8 +25,9 @@ struct RunSummary {
 
 // Runs frames without a window: fixed steps on a stepped clock (the default) or real time.
 // Ends after options.frames, options.seconds (10 s when neither is given), or a quit.
-// Draws with SDL's software renderer at the logical screen's size, unless a render system
-// is already installed (a test's); options.screenshot gets the screen after the last frame.
+// Draws with the headless backend (CreateHeadlessRenderBackend) at the logical screen's
+// size, unless a render system is already installed (a test's); options.screenshot gets the
+// screen after the last frame.
 class HeadlessHost {
  public:
   // `clock` is the world's real clock when stepping; null for real-time runs. Not owned.

@@ -7,9 +7,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/render/cpu_render_backend.h"
 #include "engine/render/render_asset_loaders.h"
 #include "engine/render/render_system.h"
-#include "engine/render/sdl_render_backend.h"
 #include "engine/render/texture.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +57,7 @@ void TestWorld::StartWorld() {
   if (m_options.rendering == Rendering::None) return;
   std::unique_ptr<engine::IRenderBackend> backend;
   if (m_options.rendering == Rendering::Software)
-    backend = engine::SdlRenderBackend::CreateHeadless(m_options.screenWidth, m_options.screenHeight);
+    backend = engine::CreateHeadlessRenderBackend(m_options.screenWidth, m_options.screenHeight);
   if (!backend) backend = std::make_unique<engine::NullRenderBackend>(m_options.screenWidth, m_options.screenHeight);
   m_renderSystem = std::make_unique<engine::RenderSystem>(*m_world, std::move(backend));
 }

@@ -22,7 +22,8 @@ class TestWorld {
  public:
   // What draws the frames. Null, the default, runs cameras, renderers and canvases through a
   // backend that draws nothing and reads back black, so it costs next to nothing; Software
-  // draws real pixels with SDL's software renderer, for tests that look at them; None
+  // draws real pixels with the headless backend (CpuRenderBackend unless
+  // PELLIMORE_HEADLESS_BACKEND=sdl), for tests that look at them; None
   // installs no render system at all.
   enum class Rendering { None, Null, Software };
 

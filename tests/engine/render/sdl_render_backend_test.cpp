@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
@@ -23,6 +25,28 @@ struct Quad {
   }
 };
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// The fixture's software world, drawn by SDL whatever the headless default is: these tests
+// look inside the SDL backend.
+class SdlBackendChoice {
+ protected:
+  SdlBackendChoice() {
+    const char* saved = std::getenv("PELLIMORE_HEADLESS_BACKEND");
+    if (saved != nullptr) m_saved = saved;
+    setenv("PELLIMORE_HEADLESS_BACKEND", "sdl", 1);
+  }
+  ~SdlBackendChoice() {
+    if (m_saved)
+      setenv("PELLIMORE_HEADLESS_BACKEND", m_saved->c_str(), 1);
+    else
+      unsetenv("PELLIMORE_HEADLESS_BACKEND");
+  }
+
+ private:
+  std::optional<std::string> m_saved;
+};
+
+class SdlRenderTest : private SdlBackendChoice, public RenderTest {};
 
 Color32 PixelAt(IRenderBackend& backend, int x, int yDown) {
   std::vector<Color32> out;
@@ -74,7 +98,7 @@ TEST(SdlRenderBackendTest, ClipLimitsClearsAndDrawing) {
   EXPECT_EQ(PixelAt(*backend, 0, 0), (Color32{255, 0, 0, 128})) << "no blending writes the colour as it is";
 }
 
-TEST_F(RenderTest, TheBackendUploadsOnApplyAndForgetsDeadTextures) {
+TEST_F(SdlRenderTest, TheBackendUploadsOnApplyAndForgetsDeadTextures) {
   auto* backend = dynamic_cast<SdlRenderBackend*>(&tw.renderSystem()->backend());
   ASSERT_NE(backend, nullptr);
   Vertex quad[4] = {{0, 0, 0, 0, kWhite}, {10, 0, 1, 0, kWhite}, {10, 10, 1, 1, kWhite}, {0, 10, 0, 1, kWhite}};
@@ -220,7 +244,7 @@ TEST(SdlRenderBackendTest, AWindowShowsTheScreenLetterboxed) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-TEST_F(RenderTest, SteadyScaledSpritesDrawThroughCopiesThatMatchSdlScaling) {
+TEST_F(SdlRenderTest, SteadyScaledSpritesDrawThroughCopiesThatMatchSdlScaling) {
   auto* backend = dynamic_cast<SdlRenderBackend*>(&tw.renderSystem()->backend());
   ASSERT_NE(backend, nullptr);
   MakeCamera();
