@@ -7,6 +7,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/host/engine_systems.h"
+#include "engine/input/input_driver.h"
 #include "engine/render/cpu_render_backend.h"
 #include "engine/render/render_asset_loaders.h"
 #include "engine/render/render_system.h"
@@ -32,6 +34,8 @@ TestWorld::TestWorld(Options options) : m_options(std::move(options)), m_wallClo
 }
 
 TestWorld::~TestWorld() {
+  m_input.reset();
+  m_systems.reset();
   m_renderSystem.reset();
   m_world.reset();
   m_logSubscription.Reset();
@@ -54,6 +58,10 @@ void TestWorld::StartWorld() {
   m_world = std::make_unique<engine::World>(config);
   // Pictures load through Resources whether or not anything draws them.
   engine::RegisterRenderAssetLoaders();
+  if (m_options.engineSystems) {
+    m_systems = std::make_unique<engine::EngineSystems>(*m_world, engine::EngineSystems::Options{});
+    m_input = std::make_unique<engine::InputDriver>(m_systems->input());
+  }
   if (m_options.rendering == Rendering::None) return;
   std::unique_ptr<engine::IRenderBackend> backend;
   if (m_options.rendering == Rendering::Software)
@@ -63,9 +71,19 @@ void TestWorld::StartWorld() {
 }
 
 void TestWorld::Restart() {
+  m_input.reset();
+  m_systems.reset();
   m_renderSystem.reset();
   m_world.reset();
   StartWorld();
+}
+
+engine::InputDriver& TestWorld::input() {
+  if (!m_input) {
+    engine::Debug::LogError("TestWorld::input needs Options::engineSystems");
+    std::abort();
+  }
+  return *m_input;
 }
 
 void TestWorld::Step(int frames) {

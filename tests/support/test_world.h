@@ -11,7 +11,9 @@
 #include "engine/core/world.h"
 
 namespace engine {
+class EngineSystems;
 class GameObject;
+class InputDriver;
 class RenderSystem;
 class Texture2D;
 }
@@ -35,6 +37,9 @@ class TestWorld {
     std::string systemLanguage = "English";
     bool printLog = false;              // echo the log to stderr
     Rendering rendering = Rendering::Null;
+    // Install input, UI events, collider pointer events, tweens and recorded audio, as the
+    // game binary does; drive the pointer through input().
+    bool engineSystems = false;
     int screenWidth = 1080;             // the logical screen, in pixels
     int screenHeight = 1920;
   };
@@ -77,6 +82,8 @@ class TestWorld {
 
   // Null with Rendering::None.
   engine::RenderSystem* renderSystem() { return m_renderSystem.get(); }
+  // Pointer, key and text input for the next frames; needs Options::engineSystems.
+  engine::InputDriver& input();
   // The screen as the last frame drew it (black with the Null backend); null without a
   // render system.
   std::shared_ptr<engine::Texture2D> CaptureScreen();
@@ -96,5 +103,7 @@ class TestWorld {
   std::vector<LogEntry> m_logs;
   engine::LogSubscription m_logSubscription;
   std::unique_ptr<engine::World> m_world;
-  std::unique_ptr<engine::RenderSystem> m_renderSystem;  // destroyed before the world
+  std::unique_ptr<engine::RenderSystem> m_renderSystem;
+  std::unique_ptr<engine::EngineSystems> m_systems;
+  std::unique_ptr<engine::InputDriver> m_input;  // destroyed before the world
 };
