@@ -108,7 +108,14 @@ std::optional<ArtLibrary> ArtLibrary::Load(const std::filesystem::path& folder) 
   std::vector<std::filesystem::path> files;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file() && it->path().extension() == ".svg") files.push_back(it->path());
+    if (!it->is_regular_file()) continue;
+    std::string first = Generic(*it->path().lexically_relative(folder).begin());
+    if (first == "doll") continue;  // design guides for artists, not package content
+    if (it->path().extension() == ".svg") {
+      files.push_back(it->path());
+    } else if (it->path().extension() == ".json" && first != "templates" && first != "glyphs") {
+      library.m_dataFiles[Generic(it->path().lexically_relative(folder))] = it->path();
+    }
   }
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
@@ -130,6 +137,16 @@ std::optional<ArtLibrary> ArtLibrary::Load(const std::filesystem::path& folder) 
     }
   }
   return library;
+}
+
+std::vector<std::string> ArtLibrary::FreePictures() const {
+  static const std::set<std::string> catalogueFolders = {"CosmeticsRes", "CosmeticsThumbnailRes", "CategoriesIcons",
+                                                         "CollectionThumbnailRes"};
+  std::vector<std::string> out;
+  for (const auto& [path, text] : m_overrides) {
+    if (!catalogueFolders.count(path.substr(0, path.find('/')))) out.push_back(path);
+  }
+  return out;
 }
 
 const ArtStyle& ArtLibrary::StyleFor(std::string_view category) const {

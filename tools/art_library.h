@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/art_colour.h"
 
@@ -49,6 +50,11 @@ class ArtLibrary {
   const std::string* Override(const std::string& packagePath) const;
   // Hand-made SVG files that no picture of the bake used, as paths below the art folder.
   std::set<std::string> UnusedOverrides() const;
+  // Package paths (without extension) of the SVG files outside the catalogue's picture
+  // folders: free pictures baked at their own size.
+  std::vector<std::string> FreePictures() const;
+  // JSON files to copy as they are (sprite sidecars, data assets): package path to source.
+  const std::map<std::string, std::filesystem::path>& DataFiles() const { return m_dataFiles; }
   const std::filesystem::path& folder() const { return m_folder; }
 
  private:
@@ -57,6 +63,7 @@ class ArtLibrary {
   std::map<std::string, std::string> m_templates;
   std::map<std::string, std::string> m_glyphs;
   std::map<std::string, std::string> m_overrides;
+  std::map<std::string, std::filesystem::path> m_dataFiles;
   ArtStyle m_defaultStyle;
   mutable std::set<std::string> m_used;
   mutable std::set<std::string> m_warned;

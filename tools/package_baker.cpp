@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/debug.h"
+#include "engine/core/file.h"
 #include "tools/art_library.h"
 #include "tools/atlas_packer.h"
 #include "tools/catalogue.h"
@@ -94,6 +95,8 @@ class PictureBaker {
     BakeCollectionSets();
     BakeMark("CosmeticsRes/ic_empty");
     BakeMark("CosmeticsRes/no_item");
+    BakeFreePictures();
+    CopyDataFiles();
     for (const auto& unused : m_art.UnusedOverrides()) {
       engine::Debug::LogWarning((m_art.folder() / unused).string() + ": no picture of the package uses this file");
     }
@@ -234,11 +237,42 @@ class PictureBaker {
     if (picture) WritePng(packagePath, std::move(*picture));
   }
 
+  // Screens, overlays, rooms and the like: every SVG outside the catalogue's folders, drawn
+  // at the size it asks for.
+  void BakeFreePictures() {
+    for (const std::string& packagePath : m_art.FreePictures()) {
+      if (auto picture = RenderOverride(packagePath, std::nullopt)) WritePng(packagePath, std::move(*picture));
+    }
+  }
+
+  void CopyDataFiles() {
+    for (const auto& [packagePath, source] : m_art.DataFiles()) {
+      auto bytes = engine::File::ReadAllBytes(source);
+      if (!bytes) {
+        engine::Debug::LogWarning(source.string() + ": cannot be read; left out");
+        continue;
+      }
+      m_writer.Write(packagePath, *bytes);
+    }
+  }
+
   const Catalogue& m_catalogue;
   const ArtLibrary& m_art;
   PackageWriter& m_writer;
   std::map<int, std::vector<AtlasSprite>> m_atlases;
 };
+
+// The top package folders the free pictures and data files go to; a bake rebuilds them.
+std::set<std::string> ArtTopFolders(const ArtLibrary& art) {
+  std::set<std::string> folders;
+  auto add = [&folders](const std::string& path) {
+    size_t slash = path.find('/');
+    if (slash != std::string::npos) folders.insert(path.substr(0, slash));
+  };
+  for (const std::string& path : art.FreePictures()) add(path);
+  for (const auto& [path, source] : art.DataFiles()) add(path);
+  return folders;
+}
 
 }  // namespace
 
@@ -266,6 +300,7 @@ BakeResult BakePackage(const BakeOptions& options) {
 
   if (options.pictures) {
     for (const char* folder : kOwnedFolders) writer.Forget(folder);
+    for (const std::string& folder : ArtTopFolders(*art)) writer.Forget(folder);
     PictureBaker(*catalogue, *art, writer).Run();
     writer.Finish();
   }

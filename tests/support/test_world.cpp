@@ -131,6 +131,8 @@ fs::path TestWorld::ArtifactsFolder() {
   return folder;
 }
 
+fs::path TestWorld::BakedPackage() { return fs::path(PELLIMORE_BAKED_PACKAGE_DIR); }
+
 std::shared_ptr<engine::Texture2D> TestWorld::CaptureScreen() {
   return m_renderSystem ? m_renderSystem->CaptureScreen() : nullptr;
 }

@@ -79,6 +79,8 @@ class TestWorld {
 
   // Where tests write pictures and other things for a person to look at.
   static std::filesystem::path ArtifactsFolder();
+  // The application package this build baked from content/ (for Options::packagePath).
+  static std::filesystem::path BakedPackage();
 
   // Null with Rendering::None.
   engine::RenderSystem* renderSystem() { return m_renderSystem.get(); }

@@ -158,6 +158,35 @@ TEST(BakerPackage, HandMadeArtReplacesThePlaceholderAndStrayArtIsReported) {
   EXPECT_FALSE(fs::exists(package / "CosmeticsRes" / "hats" / "hat_999.png"));
 }
 
+TEST(BakerPackage, FreePicturesAndDataFilesKeepTheirPathsAndDesignGuidesStayOut) {
+  LogCapture log;
+  TempFolder folder;
+  fs::path content = FixtureContent().Write(folder.path() / "content", true);
+  const std::string panel =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"48\"><rect width=\"64\" height=\"48\" "
+      "rx=\"16\" fill=\"#FFDDEE\"/></svg>";
+  WriteText(content / "art" / "UI" / "panel.svg", panel);
+  WriteText(content / "art" / "UI" / "panel.sprite.json", "{\"border\": [16, 16, 16, 16]}");
+  WriteText(content / "art" / "CosmeticsRes" / "hats" / "hat_380.sprite.json", "{\"pivot\": [0.5, 0]}");
+  WriteText(content / "art" / "doll" / "guide.svg", panel);
+  WriteText(content / "art" / "doll" / "notes.json", "{}");
+
+  fs::path package = folder.path() / "package";
+  WriteText(package / "UI" / "stale.png", "left by an older bake");
+  auto result = Bake(content, package, true);
+  ASSERT_TRUE(result.ok);
+
+  PictureSize picture = SizeOf(package / "UI" / "panel.png");
+  EXPECT_EQ(picture.width, 64);
+  EXPECT_EQ(picture.height, 48);
+  EXPECT_EQ(ReadBytes(package / "UI" / "panel.sprite.json"), "{\"border\": [16, 16, 16, 16]}");
+  EXPECT_TRUE(fs::exists(package / "CosmeticsRes" / "hats" / "hat_380.sprite.json"));
+  EXPECT_FALSE(fs::exists(package / "UI" / "stale.png"));
+  EXPECT_FALSE(fs::exists(package / "doll"));
+  EXPECT_FALSE(log.Has(LogType::Warning, "panel.svg"));
+  EXPECT_FALSE(log.Has(LogType::Warning, "guide.svg"));
+}
+
 TEST(BakerPackage, ABakeReplacesWhatTheLastOneLeft) {
   LogCapture log;
   TempFolder folder;
