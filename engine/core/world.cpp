@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "engine/core/async_operation.h"
@@ -43,6 +44,8 @@ World& World::Get() {
 }
 
 World::World(WorldConfig config) : m_config(std::move(config)) {
+  static std::atomic<uint64_t> serials{0};
+  m_serial = ++serials;
   if (s_current != nullptr) {
     Debug::LogError("A second engine world was created while one runs");
     std::abort();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -84,6 +85,9 @@ class World {
 
   static World* Current() { return s_current; }
   static World& Get();  // Current(), which must exist
+  // Tells worlds apart over the life of the process (a restart makes a new one): static
+  // stores above the engine keep it to know when their state belongs to an ended world.
+  uint64_t serial() const { return m_serial; }
 
   // One frame, in this order: clocks; main-thread queue; scene loads and unloads; input
   // and UI events; Start of new components, then Update; routines; free tasks; LateUpdate;
@@ -192,6 +196,7 @@ class World {
   static World* s_current;
 
   WorldConfig m_config;
+  uint64_t m_serial = 0;
   std::unique_ptr<IRealClock> m_ownedRealClock;
   std::unique_ptr<IWallClock> m_ownedWallClock;
   IRealClock* m_realClock = nullptr;

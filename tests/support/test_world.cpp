@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <system_error>
 
 #include "engine/core/game_object.h"
@@ -13,6 +14,10 @@
 #include "engine/render/render_asset_loaders.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/physics2d/collider_2d.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +134,38 @@ fs::path TestWorld::ArtifactsFolder() {
   std::error_code error;
   fs::create_directories(folder, error);
   return folder;
+}
+
+engine::Vector2 TestWorld::ScreenPointOf(const engine::GameObject* object) {
+  if (object == nullptr) return {};
+  if (auto* rect = object->GetComponent<engine::RectTransform>()) {
+    engine::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    engine::Vector3 centre{(corners[0].x + corners[2].x) / 2.f, (corners[0].y + corners[2].y) / 2.f,
+                           (corners[0].z + corners[2].z) / 2.f};
+    engine::Camera* camera = nullptr;
+    if (auto* canvas = object->GetComponentInParent<engine::Canvas>()) camera = canvas->rootCanvas()->eventCamera();
+    return engine::RectTransform::WorldToScreenPoint(camera, centre);
+  }
+  engine::Vector3 world = object->transform()->position();
+  if (auto* collider = object->GetComponent<engine::Collider2D>()) {
+    world = object->transform()->TransformPoint({collider->offset.x, collider->offset.y, 0.f});
+  }
+  engine::Camera* camera = engine::Camera::main();
+  if (camera == nullptr) return {world.x, world.y};
+  engine::Vector3 screen = camera->WorldToScreenPoint(world);
+  return {screen.x, screen.y};
+}
+
+bool TestWorld::Tap(const std::string& path) {
+  engine::GameObject* object = Find(path);
+  if (object == nullptr) {
+    ADD_FAILURE() << "nothing to tap at " << path;
+    return false;
+  }
+  input().Tap(ScreenPointOf(object));
+  Step(2);
+  return true;
 }
 
 fs::path TestWorld::BakedPackage() { return fs::path(PELLIMORE_BAKED_PACKAGE_DIR); }

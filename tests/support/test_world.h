@@ -8,6 +8,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/date_time.h"
 #include "engine/core/debug.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -86,6 +87,12 @@ class TestWorld {
   engine::RenderSystem* renderSystem() { return m_renderSystem.get(); }
   // Pointer, key and text input for the next frames; needs Options::engineSystems.
   engine::InputDriver& input();
+  // Where an object shows on the screen: the centre of a UI rect (through its canvas's
+  // camera), else of its 2D collider, else its position, through the main camera.
+  static engine::Vector2 ScreenPointOf(const engine::GameObject* object);
+  // Taps the middle of the object at `path` (see Find) and steps the two frames of the tap.
+  // False, with a test failure, when there is no such object.
+  bool Tap(const std::string& path);
   // The screen as the last frame drew it (black with the Null backend); null without a
   // render system.
   std::shared_ptr<engine::Texture2D> CaptureScreen();
