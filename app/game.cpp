@@ -1,5 +1,8 @@
 #include "app/game.h"
 
+#include "app/loading/loading_content.h"
+#include "app/popup/popup_controller.h"
+#include "app/view/manager_object.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -16,6 +19,9 @@ class TitleBootstrap : public engine::Behaviour {
 }  // namespace
 
 void RegisterGame(engine::World& world) {
+  Zel::View::RegisterManagerObjectTemplate(world);
+  RegisterLoadingContent(world);
+  RegisterPopupScene(world);
   world.RegisterScene(kFirstScene, [](engine::Scene) {
     engine::GameObject* root = engine::GameObject::Create("MainController");
     root->AddComponent<TitleBootstrap>();

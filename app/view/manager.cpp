@@ -183,7 +183,7 @@ void Manager::EnsureStarted() {
   state.sceneLoaded = world.sceneLoaded().Subscribe(&Manager::OnSceneLoaded);
 
   engine::Resources& resources = world.resources();
-  if (!resources.HasTemplate("ManagerObject")) RegisterManagerObjectTemplate();
+  if (!resources.HasTemplate("ManagerObject")) RegisterManagerObjectTemplate(world);
   engine::GameObject* created = engine::Instantiate(engine::Resources::Load<engine::Template>("ManagerObject"));
   if (created != nullptr) {
     created->SetName("ManagerObject");
@@ -198,19 +198,19 @@ void Manager::Reset() {
   state = State{};
 }
 
-void Manager::Load(const std::string& sceneName, std::any data) {
+bool Manager::Load(const std::string& sceneName, std::any data) {
   State& state = Started();
   if (ObjectState() == ManagerObject::State::SHIELD_FADE_IN) {
     engine::Debug::LogWarning("Scene is fading in/out, this load will be ignored");
-    return;
+    return false;
   }
   if (!engine::World::Get().IsSceneRegistered(sceneName)) {
     engine::Debug::LogError("Cannot open the screen \"" + sceneName + "\": no scene of that name");
-    return;
+    return false;
   }
   if (state.inMainOnActive) {
     state.deferredLoad = DeferredLoad{sceneName, std::move(data)};
-    return;
+    return true;
   }
   DropPendingMainRecords(state);
   auto record = std::make_shared<Data>(std::move(data), nullptr, nullptr);
@@ -223,6 +223,7 @@ void Manager::Load(const std::string& sceneName, std::any data) {
   } else {
     OnFadedOut();
   }
+  return true;
 }
 
 void Manager::Add(const std::string& sceneName, std::any data, Callback onShown, Callback onHidden) {
@@ -260,14 +261,14 @@ void Manager::Close() {
   }
 }
 
-void Manager::LoadSceneAsync(const std::string& sceneName, std::any data, Callback onSceneLoaded,
+bool Manager::LoadSceneAsync(const std::string& sceneName, std::any data, Callback onSceneLoaded,
                              std::function<void(float)> onProgressUpdate, int minimumLoadTimeMilisec) {
   State& state = Started();
-  if (state.isLoadingSceneAsync) return;
+  if (state.isLoadingSceneAsync) return false;
   auto operation = engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single);
   if (!operation) {
     engine::Debug::LogError("Cannot preload the screen \"" + sceneName + "\": no scene of that name");
-    return;
+    return false;
   }
   operation->allowSceneActivation = false;
   state.isLoadingSceneAsync = true;
@@ -278,6 +279,7 @@ void Manager::LoadSceneAsync(const std::string& sceneName, std::any data, Callba
   state.queue.push_back(std::move(record));
   engine::StartTask(RunPreload(state.world, sceneName, operation, std::move(onSceneLoaded), std::move(onProgressUpdate),
                                minimumLoadTimeMilisec));
+  return true;
 }
 
 void Manager::SetLoadingSceneName(const std::string& name) {

@@ -50,15 +50,16 @@ class Manager {
   };
 
   // Replaces the main screen (and every popup) behind a fade. Refused while a main screen
-  // fades in; accepted during a fade-out, when it replaces the pending request.
-  static void Load(const std::string& sceneName, std::any data = {});
+  // fades in, and for a scene that is not registered; accepted during a fade-out, when it
+  // replaces the pending request. Answers whether it was accepted.
+  static bool Load(const std::string& sceneName, std::any data = {});
   // Opens a popup scene on top of the stack.
   static void Add(const std::string& sceneName, std::any data = {}, Callback onShown = {}, Callback onHidden = {});
   // Closes the top popup after its hide animation.
   static void Close();
   // Preloads a main screen with its activation held back, then fades over to it. A second
-  // call while one runs is dropped.
-  static void LoadSceneAsync(const std::string& sceneName, std::any data, Callback onSceneLoaded,
+  // call while one runs is dropped. Answers whether the preload started.
+  static bool LoadSceneAsync(const std::string& sceneName, std::any data, Callback onSceneLoaded,
                              std::function<void(float)> onProgressUpdate, int minimumLoadTimeMilisec);
 
   // Setting it loads that scene additively at once; it stays loaded across main screens.

@@ -156,8 +156,8 @@ void ManagerObject::Update() {
   if (Controller* top = Manager::TopController()) top->OnKeyBack();
 }
 
-void RegisterManagerObjectTemplate() {
-  engine::World::Get().resources().RegisterTemplate("ManagerObject", [](engine::Transform* parent) {
+void RegisterManagerObjectTemplate(engine::World& world) {
+  world.resources().RegisterTemplate("ManagerObject", [](engine::Transform* parent) {
     const int uiLayer = engine::LayerMask::NameToLayer("UI");
     engine::GameObject* root = engine::GameObject::Create("ManagerObject", parent);
 

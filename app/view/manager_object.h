@@ -9,6 +9,7 @@ namespace engine {
 class Camera;
 class Canvas;
 class Image;
+class World;
 }  // namespace engine
 
 namespace Zel::View {
@@ -64,6 +65,6 @@ class ManagerObject : public Tweener {
 };
 
 // Registers the "ManagerObject" template.
-void RegisterManagerObjectTemplate();
+void RegisterManagerObjectTemplate(engine::World& world);
 
 }  // namespace Zel::View

@@ -5,6 +5,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/scene_manager.h"
+#include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
 #include "tests/app/navigation_harness.h"
 
@@ -386,6 +387,26 @@ TEST_F(Navigation, APreloadWhoseFadeOutEndsFirstStillEntersOnce) {
   EXPECT_EQ(journal.Count("Other.OnActive(once)"), 1);
   EXPECT_EQ(journal.Count("Other.OnActive(null)"), 0);
   EXPECT_EQ(Manager::stackCount(), 1);
+}
+
+TEST_F(Navigation, AMainScreenWithItsOwnCameraTurnsTheBackgroundCameraOffUntilItGoes) {
+  w.world().RegisterScene("Stage", [this](engine::Scene) {
+    engine::GameObject* root = engine::GameObject::Create("Root");
+    auto* controller = root->AddComponent<ProbeController>();
+    controller->sceneName = "Stage";
+    controller->journal = &journal;
+    controller->SetCamera(engine::GameObject::Create("StageCamera", root->transform())->AddComponent<engine::Camera>());
+  });
+  OpenMain();
+  engine::Camera* background = Manager::Object()->BgCamera();
+  EXPECT_TRUE(background->isEnabled());
+  Manager::Load("Stage");
+  ASSERT_TRUE(StepUntilLine("Stage.OnShown"));
+  EXPECT_FALSE(background->isEnabled());
+  EXPECT_NE(ControllerOf("Stage")->Camera()->gameObject()->GetComponent<Zel::View::CameraDestroyer>(), nullptr);
+  Manager::Load("Main");
+  ASSERT_TRUE(StepUntilLine("Main.OnShown"));
+  EXPECT_TRUE(background->isEnabled()) << "back on when the stage's camera went with its scene";
 }
 
 TEST_F(Navigation, AnimationsRunOnRealTimeWhateverTheTimeScale) {

@@ -1,0 +1,182 @@
+#include "app/ui_kit.h"
+
+#include "engine/core/debug.h"
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+
+namespace UiKit {
+
+namespace {
+
+// The transparent margins of "UI/panel" around the card, for its shadow.
+constexpr float kPanelMarginSide = 16.f;
+constexpr float kPanelMarginTop = 8.f;
+constexpr float kPanelMarginBottom = 32.f;
+
+const char* ButtonSprite(ButtonStyle style) {
+  switch (style) {
+    case ButtonStyle::Secondary: return "UI/button_secondary";
+    case ButtonStyle::Danger: return "UI/button_danger";
+    case ButtonStyle::Primary: break;
+  }
+  return "UI/button_primary";
+}
+
+int FontSizeOf(TextStyle style) {
+  switch (style) {
+    case TextStyle::Title: return Metrics::TitleSize;
+    case TextStyle::Button: return Metrics::ButtonSize;
+    case TextStyle::Small: return Metrics::SmallSize;
+    case TextStyle::Body: break;
+  }
+  return Metrics::BodySize;
+}
+
+}  // namespace
+
+ThemePalette Theme(const std::string& themeName) {
+  if (themeName == "halloween")
+    return {Hex(0x3D2F57), Hex(0x54407A), Hex(0xFFA94D), Hex(0xD97A1F), Hex(0xC9B3FF), Hex(0xFFF3E6)};
+  if (themeName == "christmas")
+    return {Hex(0xF4FAFF), Hex(0xDCEFF7), Hex(0xE8596B), Hex(0x3E9B72), Hex(0xF2C45A), Colors::Plum};
+  return {Colors::Cream, Colors::Blush, Colors::Rose, Colors::RoseDeep, Colors::Butter, Colors::Plum};
+}
+
+std::shared_ptr<engine::Sprite> LoadSprite(const std::string& path) {
+  auto sprite = engine::Resources::Load<engine::Sprite>(path);
+  if (!sprite) engine::Debug::LogWarning("UiKit: no sprite \"" + path + "\" in the package");
+  return sprite;
+}
+
+engine::RectTransform* CreateRect(engine::Transform* parent, const std::string& name) {
+  engine::GameObject* object = engine::GameObject::Create(name, parent);
+  object->SetLayer(engine::LayerMask::NameToLayer("UI"));
+  return object->AddComponent<engine::RectTransform>();
+}
+
+void Stretch(engine::RectTransform* rect, engine::Vector2 insetMin, engine::Vector2 insetMax) {
+  rect->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+  rect->SetPivot({0.5f, 0.5f});
+  rect->SetOffsetMin(insetMin);
+  rect->SetOffsetMax({-insetMax.x, -insetMax.y});
+}
+
+engine::Canvas* CreateScreenCanvas(const std::string& name, engine::Transform* parent) {
+  engine::RectTransform* rect = CreateRect(parent, name);
+  auto* canvas = rect->gameObject()->AddComponent<engine::Canvas>();
+  auto* scaler = rect->gameObject()->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {Metrics::ScreenWidth, Metrics::ScreenHeight};
+  return canvas;
+}
+
+engine::Image* CreateImage(engine::Transform* parent, const std::string& name, const std::string& sprite,
+                           engine::Color color) {
+  engine::RectTransform* rect = CreateRect(parent, name);
+  auto* image = rect->gameObject()->AddComponent<engine::Image>();
+  image->color = color;
+  if (!sprite.empty()) {
+    image->sprite = LoadSprite(sprite);
+    if (image->sprite) {
+      const auto& border = image->sprite->border;
+      if (border.left > 0 || border.right > 0 || border.top > 0 || border.bottom > 0)
+        image->type = engine::Image::Type::Sliced;
+      rect->SetSizeDelta({image->sprite->rect().width, image->sprite->rect().height});
+    }
+  }
+  return image;
+}
+
+engine::RectTransform* CreatePanel(engine::Transform* parent, const std::string& name, engine::Vector2 size) {
+  engine::RectTransform* panel = CreateRect(parent, name);
+  panel->SetSizeDelta(size);
+  engine::Image* background = CreateImage(panel, "Background", "UI/panel");
+  if (background->sprite)
+    Stretch(background->rectTransform(), {-kPanelMarginSide, -kPanelMarginBottom},
+            {-kPanelMarginSide, -kPanelMarginTop});
+  else
+    Stretch(background->rectTransform());
+  return panel;
+}
+
+engine::Image* CreatePanelHeader(engine::RectTransform* panel, engine::Color color, float height) {
+  engine::Image* header = CreateImage(panel, "Header", "UI/panel_header", color);
+  engine::RectTransform* rect = header->rectTransform();
+  rect->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+  rect->SetPivot({0.5f, 1.f});
+  rect->SetSizeDelta({0.f, height});
+  rect->SetAnchoredPosition({0.f, 0.f});
+  return header;
+}
+
+engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, const std::string& text,
+                           TextStyle style, engine::Color color) {
+  engine::RectTransform* rect = CreateRect(parent, name);
+  auto* label = rect->gameObject()->AddComponent<engine::Label>();
+  label->fontSize = FontSizeOf(style);
+  label->fontStyle =
+      style == TextStyle::Title || style == TextStyle::Button ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+  label->alignment = engine::TextAnchor::MiddleCenter;
+  label->lineSpacing = style == TextStyle::Body ? 1.15f : 1.f;
+  label->color = color;
+  label->raycastTarget = false;
+  label->SetText(text);
+  return label;
+}
+
+engine::Button* CreateButton(engine::Transform* parent, const std::string& name, const std::string& caption,
+                             ButtonStyle style, engine::Vector2 size) {
+  engine::Image* face = CreateImage(parent, name, ButtonSprite(style));
+  face->rectTransform()->SetSizeDelta(size);
+  auto* button = face->gameObject()->AddComponent<engine::Button>();
+  engine::Label* label = CreateLabel(face->rectTransform(), "Label", caption, TextStyle::Button, Colors::OnAccent);
+  // The caption sits on the face, above the lip.
+  Stretch(label->rectTransform(), {24.f, Metrics::ButtonLip}, {24.f, 0.f});
+  return button;
+}
+
+engine::Button* CreateCloseButton(engine::Transform* parent, const std::string& name) {
+  engine::Image* face = CreateImage(parent, name, "UI/button_close");
+  face->rectTransform()->SetSizeDelta({112.f, 120.f});
+  return face->gameObject()->AddComponent<engine::Button>();
+}
+
+engine::Slider* CreateProgressBar(engine::Transform* parent, const std::string& name, engine::Vector2 size,
+                                  engine::Color fill) {
+  engine::Image* track = CreateImage(parent, name, "UI/bar_track");
+  track->rectTransform()->SetSizeDelta(size);
+  track->raycastTarget = false;
+  auto* slider = track->gameObject()->AddComponent<engine::Slider>();
+  slider->transition = engine::Selectable::Transition::None;
+  slider->SetInteractable(false);
+
+  engine::RectTransform* area = CreateRect(track->rectTransform(), "Fill Area");
+  Stretch(area, {6.f, 6.f}, {6.f, 4.f});
+  engine::Image* fillImage = CreateImage(area, "Fill", "UI/bar_fill", fill);
+  fillImage->raycastTarget = false;
+  Stretch(fillImage->rectTransform());
+  slider->SetFillRect(fillImage->rectTransform());
+  slider->SetValueWithoutNotify(0.f);
+  slider->UpdateVisuals();
+  return slider;
+}
+
+engine::Image* CreateBadge(engine::Transform* parent, const std::string& name) {
+  engine::Image* badge = CreateImage(parent, name, "UI/badge");
+  badge->rectTransform()->SetSizeDelta({56.f, 56.f});
+  badge->raycastTarget = false;
+  engine::Label* count = CreateLabel(badge->rectTransform(), "Label", "", TextStyle::Small, Colors::OnAccent);
+  count->fontSize = 30;
+  count->fontStyle = engine::FontStyle::Bold;
+  Stretch(count->rectTransform());
+  return badge;
+}
+
+}  // namespace UiKit
