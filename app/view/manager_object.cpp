@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "app/ui_kit.h"
 #include "app/view/controller.h"
 #include "app/view/manager.h"
 #include "engine/core/application.h"
@@ -167,7 +168,7 @@ void RegisterManagerObjectTemplate(engine::World& world) {
     auto* bgCamera = bgObject->AddComponent<engine::Camera>();
     bgCamera->depth = -10.f;
     bgCamera->clearFlags = engine::CameraClearFlags::SolidColor;
-    bgCamera->backgroundColor = {0.996f, 0.965f, 0.937f, 1.f};  // the game's cream backdrop
+    bgCamera->backgroundColor = UiKit::Colors::Cream;
     bgCamera->cullingMask = ~(1 << uiLayer);
 
     engine::GameObject* uiObject = engine::GameObject::Create("UICamera", root->transform());
