@@ -3,6 +3,7 @@
 #include "app/loading/loading_content.h"
 #include "app/popup/popup_controller.h"
 #include "app/view/manager_object.h"
+#include "dolls/background_effects.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -22,6 +23,7 @@ void RegisterGame(engine::World& world) {
   Zel::View::RegisterManagerObjectTemplate(world);
   RegisterLoadingContent(world);
   RegisterPopupScene(world);
+  RegisterBackgroundEffects(world.resources());
   world.RegisterScene(kFirstScene, [](engine::Scene) {
     engine::GameObject* root = engine::GameObject::Create("MainController");
     root->AddComponent<TitleBootstrap>();

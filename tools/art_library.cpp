@@ -199,6 +199,10 @@ std::optional<std::string> ArtLibrary::Expand(const std::string& name,
   return out;
 }
 
+void ArtLibrary::AddDefaultDrawing(const std::string& packagePath, const std::string& svg) {
+  m_overrides.emplace(packagePath, svg);
+}
+
 const std::string* ArtLibrary::Override(const std::string& packagePath) const {
   auto it = m_overrides.find(packagePath);
   if (it == m_overrides.end()) return nullptr;

@@ -48,6 +48,9 @@ class ArtLibrary {
   std::optional<std::string> Expand(const std::string& name, const std::map<std::string, std::string>& fields) const;
   // A hand-made SVG at a package path without extension ("CategoriesIcons/hat"); marks it used.
   const std::string* Override(const std::string& packagePath) const;
+  // Gives a package path a drawing that lives elsewhere (the doll's body for the skin
+  // items); a file of its own under art/ wins.
+  void AddDefaultDrawing(const std::string& packagePath, const std::string& svg);
   // Hand-made SVG files that no picture of the bake used, as paths below the art folder.
   std::set<std::string> UnusedOverrides() const;
   // Package paths (without extension) of the SVG files outside the catalogue's picture

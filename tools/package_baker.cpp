@@ -15,8 +15,11 @@
 #include "tools/atlas_packer.h"
 #include "tools/catalogue.h"
 #include "tools/catalogue_database.h"
+#include "tools/collection_set_art.h"
 #include "tools/placeholder_art.h"
+#include "tools/rig_baker.h"
 #include "tools/svg_renderer.h"
+#include "tools/thumbnail_framer.h"
 #include "tools/work_queue.h"
 
 namespace baker {
@@ -155,12 +158,14 @@ class PictureBaker {
       }
       if (picture) WritePng(picturePath, std::move(*picture));
 
-      auto thumbnail = RenderOverride("CosmeticsThumbnailRes/" + path + "/" + card.filename, style.thumbnail);
-      if (!thumbnail && m_art.Override(picturePath)) thumbnail = RenderOverride(picturePath, style.thumbnail);
+      auto thumbnail = HandMadeThumbnail(m_art, card, path, style.thumbnail);
       if (!thumbnail) {
         if (auto svg = ItemCardSvg(m_art, card, true, style.thumbnail)) thumbnail = Render(*svg, style.thumbnail, where);
       }
-      if (thumbnail) m_atlases[AtlasCategory(category)].push_back({card.filename, std::move(*thumbnail)});
+      if (thumbnail) {
+        m_thumbnails[card.id] = *thumbnail;
+        m_atlases[AtlasCategory(category)].push_back({card.filename, std::move(*thumbnail)});
+      }
     }
   }
 
@@ -208,16 +213,21 @@ class PictureBaker {
       auto picture = RenderOverride(packagePath, std::nullopt);
       if (!picture) {
         std::vector<SetMember> members;
+        std::vector<const Picture*> thumbnails;
         for (int itemId : collections.Ids(row, "included_items")) {
           const Record* item = items.Find(itemId);
           std::string category = CategoryName(static_cast<int>(items.Integer(*item, "category_id")));
-          members.push_back({category, ItemGlyphName(m_art, items.Text(*item, "filename"), category)});
+          auto thumbnail = m_thumbnails.find(itemId);
+          thumbnails.push_back(thumbnail == m_thumbnails.end() ? nullptr : &thumbnail->second);
+          members.push_back({category, ItemGlyphName(m_art, items.Text(*item, "filename"), category),
+                             thumbnails.back() != nullptr});
         }
         std::string caption = std::to_string(members.size()) + (members.size() == 1 ? " item" : " items");
         if (auto svg = CollectionSetSvg(m_art, static_cast<int>(id), collections.Text(row, "display_name"), members,
                                         caption, kSetPictureSize)) {
           picture = Render(*svg, kSetPictureSize, packagePath);
         }
+        if (picture) PlaceSetMembers(*picture, thumbnails);
       }
       if (picture) WritePng(packagePath, std::move(*picture));
     }
@@ -260,6 +270,7 @@ class PictureBaker {
   const ArtLibrary& m_art;
   PackageWriter& m_writer;
   std::map<int, std::vector<AtlasSprite>> m_atlases;
+  std::map<int, Picture> m_thumbnails;  // by item id, for the set pictures
 };
 
 // The top package folders the free pictures and data files go to; a bake rebuilds them.
@@ -272,6 +283,28 @@ std::set<std::string> ArtTopFolders(const ArtLibrary& art) {
   for (const std::string& path : art.FreePictures()) add(path);
   for (const auto& [path, source] : art.DataFiles()) add(path);
   return folders;
+}
+
+// Every skin item shows the doll's one body (the game tints it with the item's colour), so
+// a skin item without a drawing of its own is drawn from the rig's body.
+void UseTheDollsBodyForSkins(const Catalogue& catalogue, const std::filesystem::path& content, ArtLibrary& art) {
+  std::filesystem::path bodyFile = content / "rig" / "doll" / "body.svg";
+  if (!std::filesystem::exists(bodyFile)) return;
+  auto body = engine::File::ReadAllText(bodyFile);
+  if (!body) {
+    engine::Debug::LogWarning(bodyFile.string() + ": cannot be read; skin items get placeholder pictures");
+    return;
+  }
+  const CatalogueTable& items = catalogue.items;
+  const int skin = *CosmeticCategoriesEnum().ValueOf("skin");
+  const Record* skinRow = catalogue.categories.Find(skin);
+  if (skinRow == nullptr) return;
+  const std::string& path = catalogue.categories.Text(*skinRow, "path");
+  for (const auto& row : items.rows) {
+    if (items.Integer(row, "category_id") != skin) continue;
+    const std::string& filename = items.Text(row, "filename");
+    if (!filename.empty() && filename[0] != '0') art.AddDefaultDrawing("CosmeticsRes/" + path + "/" + filename, *body);
+  }
 }
 
 }  // namespace
@@ -288,6 +321,7 @@ BakeResult BakePackage(const BakeOptions& options) {
   if (options.pictures) {
     art = ArtLibrary::Load(options.contentFolder / "art");
     if (!art) return result;
+    UseTheDollsBodyForSkins(*catalogue, options.contentFolder, *art);
   }
 
   result.ok = true;
@@ -303,6 +337,7 @@ BakeResult BakePackage(const BakeOptions& options) {
     for (const std::string& folder : ArtTopFolders(*art)) writer.Forget(folder);
     PictureBaker(*catalogue, *art, writer).Run();
     writer.Finish();
+    if (!BakeDollRig(*catalogue, options.contentFolder, options.packageFolder, result.files)) result.ok = false;
   }
   std::sort(result.files.begin(), result.files.end());
   return result;

@@ -23,7 +23,19 @@ std::string Number(double value) {
   return text;
 }
 
-// The card geometry every template can use, in pixels of the picture.
+std::string Shorten(const std::string& text, size_t most) {
+  // Counts UTF-8 characters, never cutting one in two.
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > most) {
+      return text.substr(0, i) + "\u2026";
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 Fields CardFields(PixelSize size, const ArtColour& fill, const ArtColour& ink) {
   double shorter = std::min(size.width, size.height);
   double stroke = std::max(1.5, shorter / 48.0);
@@ -44,18 +56,12 @@ Fields CardFields(PixelSize size, const ArtColour& fill, const ArtColour& ink) {
           {"ink_dark", ink.MixedWith(kBlack, 0.35).ToHex()}};
 }
 
-std::string Shorten(const std::string& text, size_t most) {
-  // Counts UTF-8 characters, never cutting one in two.
-  size_t characters = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > most) {
-      return text.substr(0, i) + "\u2026";
-    }
-  }
-  return text;
+CardColours ThumbnailCardColours(const ArtLibrary& library, const ItemCard& item) {
+  if (IsEmptySlotName(item.filename)) return {kEmptyFill, kEmptyInk};
+  if (item.neutral) return {kNeutralFill, kNeutralInk};
+  const ArtStyle& style = library.StyleFor(item.category);
+  return {style.fill.MixedWith(kWhite, 0.3), style.ink};
 }
-
-}  // namespace
 
 std::string ItemGlyphName(const ArtLibrary& library, const std::string& filename, const std::string& category) {
   if (library.HasGlyph(filename)) return filename;
@@ -78,7 +84,7 @@ std::optional<std::string> ItemCardSvg(const ArtLibrary& library, const ItemCard
   Fields fields = CardFields(size, fill, ink);
   fields["glyph"] = library.Glyph(ItemGlyphName(library, item.filename, item.category));
   fields["label"] = "#" + std::to_string(item.id);
-  fields["caption"] = EscapeXml(Shorten(item.caption, 16));
+  fields["caption"] = EscapeXml(Shorten(item.caption, thumbnail ? 14 : 16));
   const std::string& name = empty ? style.emptyTemplate : thumbnail ? style.thumbnailTemplate : style.pictureTemplate;
   return library.Expand(name, fields);
 }
@@ -105,6 +111,7 @@ std::optional<std::string> CollectionSetSvg(const ArtLibrary& library, int id, c
   std::string badges;
   double start = 250.0 - 50.0 * static_cast<double>(count);
   for (size_t i = 0; i < count; ++i) {
+    if (members[i].covered) continue;
     const ArtStyle& style = library.StyleFor(members[i].category);
     double cx = start + 50.0 + 100.0 * static_cast<double>(i);
     badges += "<circle cx=\"" + Number(cx) + "\" cy=\"50\" r=\"44\" fill=\"" + style.fill.ToHex() +

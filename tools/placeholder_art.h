@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct ItemCard {
 struct SetMember {
   std::string category;
   std::string glyph;
+  bool covered = false;  // the member's thumbnail is laid over its place: no badge is drawn
 };
 
 // SVG documents drawn from the templates of `library`. Nullopt (with a warning from the
@@ -35,6 +37,18 @@ std::optional<std::string> CollectionSetSvg(const ArtLibrary& library, int id, c
 
 // Empty-slot items are the ones whose file name starts with the digit 0.
 inline bool IsEmptySlotName(const std::string& filename) { return !filename.empty() && filename[0] == '0'; }
+
+// The geometry and colours every card template can use (${width}, ${radius}, ${fill_light}
+// and the rest; see content/README.md), in pixels of a picture of `size`.
+std::map<std::string, std::string> CardFields(PixelSize size, const ArtColour& fill, const ArtColour& ink);
+
+// The colours of the card an item's thumbnail sits on: its category's, or greys for an item
+// the game tints with its own colour, so that the tint shows true.
+struct CardColours {
+  ArtColour fill;
+  ArtColour ink;
+};
+CardColours ThumbnailCardColours(const ArtLibrary& library, const ItemCard& item);
 
 // The glyph an item shows: one named after its file name, else its category's.
 std::string ItemGlyphName(const ArtLibrary& library, const std::string& filename, const std::string& category);

@@ -60,7 +60,12 @@ std::optional<SvgSize> MeasureSvg(std::string_view svg, std::string& error) {
 }
 
 std::optional<Picture> RenderSvg(std::string_view svg, int width, int height, std::string& error) {
-  if (width <= 0 || height <= 0) {
+  return RenderSvgInto(svg, width, height, {0, 0, static_cast<double>(width), static_cast<double>(height)}, error);
+}
+
+std::optional<Picture> RenderSvgInto(std::string_view svg, int width, int height, const SvgViewport& area,
+                                     std::string& error) {
+  if (width <= 0 || height <= 0 || area.width <= 0 || area.height <= 0) {
     error = "no area to draw into";
     return std::nullopt;
   }
@@ -69,7 +74,7 @@ std::optional<Picture> RenderSvg(std::string_view svg, int width, int height, st
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
-  RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  RsvgRectangle viewport{area.x, area.y, area.width, area.height};
   GError* gerror = nullptr;
   bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &gerror);
   if (!drawn) {

@@ -21,4 +21,18 @@ std::optional<SvgSize> MeasureSvg(std::string_view svg, std::string& error);
 // picture of that size. Nullopt with `error` set on failure.
 std::optional<Picture> RenderSvg(std::string_view svg, int width, int height, std::string& error);
 
+// Where a document is drawn on its picture, in pixels; it may reach past the picture's
+// edges, and what falls outside is cut.
+struct SvgViewport {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// Draws the document scaled to fit `viewport` (aspect kept, centred in it) on a transparent
+// picture of `width` × `height`. Nullopt with `error` set on failure.
+std::optional<Picture> RenderSvgInto(std::string_view svg, int width, int height, const SvgViewport& viewport,
+                                     std::string& error);
+
 }  // namespace baker

@@ -146,9 +146,9 @@ TEST(BakerPackage, HandMadeArtReplacesThePlaceholderAndStrayArtIsReported) {
   std::string reason;
   auto atlas = engine::LoadSpriteAtlasFile(package / "CosmeticsThumbnailRes" / "hats.atlas.json", reason);
   ASSERT_TRUE(atlas) << reason;
-  // Fitted into the 160 × 160 thumbnail box, aspect kept.
-  EXPECT_EQ(atlas->GetSprite("hat_380")->rect().width, 160.f);
-  EXPECT_EQ(atlas->GetSprite("hat_380")->rect().height, 54.f);
+  // On a card of the one thumbnail size, whatever the drawing's own size.
+  EXPECT_EQ(atlas->GetSprite("hat_380")->rect().width, 200.f);
+  EXPECT_EQ(atlas->GetSprite("hat_380")->rect().height, 200.f);
   EXPECT_EQ(SizeOf(package / "CategoriesIcons" / "hats.png").width, 300);
 
   // A broken drawing falls back to the placeholder, with a warning naming the file.

@@ -1,0 +1,80 @@
+#include "tests/content/doll_stage.h"
+
+#include "data/cache_data.h"
+#include "data/const.h"
+#include "data/cosmetic_category_data.h"
+#include "data/data_templates.h"
+#include "data/sql_database_wrapper.h"
+#include "data/user.h"
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+
+#include <algorithm>
+
+namespace {
+
+void ResetStores() {
+  User::ResetForTests();
+  CacheData::ResetForTests();
+  Const::ResetForTests();
+  SQLDatabaseWrapper::ResetForTests();
+}
+
+}  // namespace
+
+void DollStage::SetUp() {
+  ResetStores();
+  TestWorld::Options options;
+  options.packagePath = TestWorld::BakedPackage();
+  options.rendering = TestWorld::Rendering::Software;
+  options.screenWidth = ScreenWidth();
+  options.screenHeight = ScreenHeight();
+  m_world = std::make_unique<TestWorld>(options);
+  RegisterDataTemplates(m_world->world());
+  m_world->world().RegisterScene("DollStage", [this](engine::Scene) {
+    engine::GameObject* object = engine::GameObject::Create("Main Camera");
+    object->SetTag("MainCamera");
+    object->transform()->SetPosition({0, 0, -10});
+    m_camera = object->AddComponent<engine::Camera>();
+    m_camera->orthographicSize = ViewHeight() / 2;
+    m_camera->backgroundColor = engine::Color(0.93f, 0.9f, 0.96f, 1.f);
+  });
+  engine::SceneManager::LoadScene("DollStage");
+  m_world->Step();
+  m_dresser = std::make_unique<DollDresser>();
+}
+
+void DollStage::TearDown() {
+  m_dresser.reset();
+  m_world.reset();
+  ResetStores();
+}
+
+void DollStage::AddBackground(int itemId) {
+  auto item = SQLDatabaseWrapper::GetCosmeticItemData(itemId);
+  auto category = SQLDatabaseWrapper::GetCosmeticCategoryData(CosmeticCategories::background);
+  if (!item || !category) return;
+  auto sprite = engine::Resources::Load<engine::Sprite>("CosmeticsRes/" + category->path + "/" + item->filename);
+  if (!sprite) return;
+  engine::GameObject* object = engine::GameObject::Create("Background");
+  object->transform()->SetPosition({0, 0, 5});
+  auto* renderer = object->AddComponent<engine::SpriteRenderer>();
+  renderer->sprite = sprite;
+  renderer->sortingOrder = -100;
+  // Cover the whole view, as the room display does, keeping the picture's aspect.
+  engine::Vector3 size = sprite->bounds().size;
+  float viewWidth = ViewHeight() * ScreenWidth() / ScreenHeight();
+  float scale = std::max(ViewHeight() / size.y, viewWidth / size.x);
+  object->transform()->SetLocalScale({scale, scale, 1});
+}
+
+std::shared_ptr<engine::Texture2D> DollStage::Frame() {
+  m_world->Step();
+  return m_world->CaptureScreen();
+}
