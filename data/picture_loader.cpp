@@ -36,6 +36,8 @@ std::shared_ptr<engine::Sprite> PictureLoader::GetItemSprite(const CosmeticItemD
 
 std::shared_ptr<engine::Sprite> PictureLoader::GetItemThumbnail(const std::string& name, CosmeticCategories category,
                                                                 SpriteCallback callback) {
+  // The face decorations' sub-categories have no atlases of their own: they share face_deco's.
+  category = CosmeticCategoryData::GetSuperCategory(category);
   if (CosmeticItemData::IsEmptySlot(name)) return Answer(callback, nullptr);
   std::optional<CosmeticCategoryData> row = CategoryRow(category);
   if (!row) return Answer(callback, nullptr);

@@ -50,13 +50,10 @@ TEST_F(PictureLoaderTest, EveryFailureCallsBackOnceWithNothing) {
     std::string item;
     CosmeticCategories category;
     const char* logged;
-    bool asyncFinds;  // the asynchronous form groups face decorations under face_deco
   } cases[] = {
-      {"empty-slot name", "0_eyes", CosmeticCategories::eyes, nullptr, false},
-      {"no atlas", "cat", CosmeticCategories::pet, "Atlas does not exist at CosmeticsThumbnailRes/pet", false},
-      {"sub-category", "eyes_deco_01", CosmeticCategories::eyesDeco,
-       "Atlas does not exist at CosmeticsThumbnailRes/face_deco/eyes", true},
-      {"no category row", "hat_01", CosmeticCategories::hat, "Category data not found hat", false},
+      {"empty-slot name", "0_eyes", CosmeticCategories::eyes, nullptr},
+      {"no atlas", "cat", CosmeticCategories::pet, "Atlas does not exist at CosmeticsThumbnailRes/pet"},
+      {"no category row", "hat_01", CosmeticCategories::hat, "Category data not found hat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,8 +72,20 @@ TEST_F(PictureLoaderTest, EveryFailureCallsBackOnceWithNothing) {
     EXPECT_TRUE(done->isDone());
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], done->result);
-    EXPECT_EQ(done->result != nullptr, c.asyncFinds);
+    EXPECT_EQ(done->result, nullptr);
   }
+}
+
+TEST_F(PictureLoaderTest, FaceDecorationSubCategoriesShareTheFaceDecoAtlas) {
+  auto sprite = PictureLoader::GetItemThumbnail("eyes_deco_01", CosmeticCategories::eyesDeco, Recorder());
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->name(), "eyes_deco_01");
+  auto done = PictureLoader::GetItemThumbnailAsync("lip_deco_01", CosmeticCategories::lipDeco, Recorder());
+  tw().Step(5);
+  ASSERT_TRUE(done->isDone());
+  ASSERT_NE(done->result, nullptr);
+  EXPECT_EQ(done->result->name(), "lip_deco_01");
+  EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST_F(PictureLoaderTest, FaceDecorationsShareOneAsynchronousLoad) {
