@@ -6,51 +6,50 @@
 
 namespace {
 
-// A frame of the screen framework at rest: a main screen with three popups stacked on it,
-// nothing moving (no drawing, so the figure is the framework's own cost).
-void BM_IdleNavigationWithThreePopups(benchmark::State& state) {
-  engine::Debug::SetConsoleEnabled(false);
-  Zel::View::Manager::Reset();
-  TestWorld::Options options = nav_test::NavigationOptions();
-  options.rendering = TestWorld::Rendering::None;
-  TestWorld w(options);
+const char* const kPopups[] = {"PopupA", "PopupB", "PopupC"};
+
+// A world with a main screen and three popup screens registered; no drawing, so the figures
+// are the framework's and the engine's own costs.
+struct Screens {
+  Screens() : w(Options()) {
+    engine::Debug::SetConsoleEnabled(false);
+    nav_test::RegisterScreen(w.world(), "Main", journal, nav_test::ScreenOptions::Main());
+    for (const char* popup : kPopups) nav_test::RegisterScreen(w.world(), popup, journal);
+  }
+  ~Screens() { engine::Debug::SetConsoleEnabled(true); }
+  static TestWorld::Options Options() {
+    Zel::View::Manager::Reset();
+    TestWorld::Options options = nav_test::NavigationOptions();
+    options.rendering = TestWorld::Rendering::None;
+    return options;
+  }
+  TestWorld w;
   nav_test::Journal journal;
-  nav_test::RegisterScreen(w.world(), "Main", journal, nav_test::ScreenOptions::Main());
-  for (const char* popup : {"PopupA", "PopupB", "PopupC"}) nav_test::RegisterScreen(w.world(), popup, journal);
+};
+
+// A frame of the screen framework at rest: the main screen with three popups stacked on it.
+void BM_IdleNavigationWithThreePopups(benchmark::State& state) {
+  Screens screens;
   Zel::View::Manager::Load("Main");
-  w.Step(40);
-  for (const char* popup : {"PopupA", "PopupB", "PopupC"}) {
+  screens.w.Step(40);
+  for (const char* popup : kPopups) {
     Zel::View::Manager::Add(popup);
-    w.Step(40);
+    screens.w.Step(40);
   }
   if (Zel::View::Manager::stackCount() != 4) state.SkipWithError("the popups did not open");
-  for (auto _ : state) w.Step();
-  engine::Debug::SetConsoleEnabled(true);
+  for (auto _ : state) screens.w.Step();
 }
 BENCHMARK(BM_IdleNavigationWithThreePopups)->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-namespace {
 
 // The same screens loaded without the navigation, with an event system as the game has:
 // what the engine's frame (layout, raycasts) costs around the framework.
 void BM_IdleScreensWithoutNavigation(benchmark::State& state) {
-  engine::Debug::SetConsoleEnabled(false);
-  Zel::View::Manager::Reset();
-  TestWorld::Options options = nav_test::NavigationOptions();
-  options.rendering = TestWorld::Rendering::None;
-  TestWorld w(options);
-  nav_test::Journal journal;
-  nav_test::RegisterScreen(w.world(), "Main", journal, nav_test::ScreenOptions::Main());
-  for (const char* popup : {"PopupA", "PopupB", "PopupC"}) nav_test::RegisterScreen(w.world(), popup, journal);
+  Screens screens;
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
   engine::SceneManager::LoadScene("Main");
-  for (const char* popup : {"PopupA", "PopupB", "PopupC"})
-    engine::SceneManager::LoadScene(popup, engine::LoadSceneMode::Additive);
-  w.Step(40);
-  for (auto _ : state) w.Step();
-  engine::Debug::SetConsoleEnabled(true);
+  for (const char* popup : kPopups) engine::SceneManager::LoadScene(popup, engine::LoadSceneMode::Additive);
+  screens.w.Step(40);
+  for (auto _ : state) screens.w.Step();
 }
 BENCHMARK(BM_IdleScreensWithoutNavigation)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,7 @@
 #include "app/view/scene_animation.h"
 
+#include <utility>
+
 #include "app/view/controller.h"
 #include "app/view/manager.h"
 #include "engine/anim/animation_player.h"
@@ -118,14 +120,12 @@ void SceneDefaultAnimation::HideBeforeShowing() {
   }
 }
 
-void SceneDefaultAnimation::Show() {
+void SceneDefaultAnimation::SetShowRange() {
   FindTargets();
   engine::Vector2 size = CanvasSize();
   float y = m_RectTransform ? m_RectTransform->anchoredPosition().y : 0.f;
   switch (m_AnimationType) {
     case AnimationType::None:
-      OnShown();
-      return;
     case AnimationType::Fade:
     case AnimationType::Scale:
       m_Start = {0.f, 0.f};
@@ -148,40 +148,26 @@ void SceneDefaultAnimation::Show() {
       m_End = {0.f, y};
       break;
   }
+}
+
+void SceneDefaultAnimation::Show() {
+  if (m_AnimationType == AnimationType::None) {
+    OnShown();
+    return;
+  }
+  SetShowRange();
   m_State = State::SHOW;
   Play();
 }
 
+// The hide runs the show's range backwards: a slide leaves towards the side it came from.
 void SceneDefaultAnimation::Hide() {
-  FindTargets();
-  engine::Vector2 size = CanvasSize();
-  float y = m_RectTransform ? m_RectTransform->anchoredPosition().y : 0.f;
-  switch (m_AnimationType) {
-    case AnimationType::None:
-      OnHidden();
-      return;
-    case AnimationType::Fade:
-    case AnimationType::Scale:
-      m_Start = {1.f, 1.f};
-      m_End = {0.f, 0.f};
-      break;
-    case AnimationType::SlideFromBottom:
-      m_Start = {0.f, 0.f};
-      m_End = {0.f, -size.y};
-      break;
-    case AnimationType::SlideFromTop:
-      m_Start = {0.f, 0.f};
-      m_End = {0.f, size.y};
-      break;
-    case AnimationType::SlideFromLeft:
-      m_Start = {0.f, y};
-      m_End = {-size.x, y};
-      break;
-    case AnimationType::SlideFromRight:
-      m_Start = {0.f, y};
-      m_End = {size.x, y};
-      break;
+  if (m_AnimationType == AnimationType::None) {
+    OnHidden();
+    return;
   }
+  SetShowRange();
+  std::swap(m_Start, m_End);
   m_State = State::HIDE;
   Play();
 }

@@ -71,6 +71,8 @@ class SceneDefaultAnimation : public SceneAnimation {
  private:
   void FindTargets();
   engine::Vector2 CanvasSize();
+  // The range of the show animation into m_Start and m_End.
+  void SetShowRange();
 
   engine::Vector2 m_Start;
   engine::Vector2 m_End;

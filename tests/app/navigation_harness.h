@@ -136,6 +136,15 @@ inline void RegisterBareScene(engine::World& world, const std::string& name) {
   world.RegisterScene(name, [](engine::Scene) { engine::GameObject::Create("Decor"); });
 }
 
+// Steps until `done` holds; false when it did not within `limit` frames.
+inline bool StepUntil(TestWorld& world, const std::function<bool()>& done, int limit = 120) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    world.Step();
+  }
+  return done();
+}
+
 inline TestWorld::Options NavigationOptions() {
   TestWorld::Options options;
   options.engineSystems = true;

@@ -31,14 +31,7 @@ class Navigation : public ::testing::Test {
   }
   void TearDown() override { engine::Debug::SetConsoleEnabled(true); }
 
-  // Steps until `done` holds; false when it did not within `limit` frames.
-  bool StepUntil(const std::function<bool()>& done, int limit = 120) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      w.Step();
-    }
-    return done();
-  }
+  bool StepUntil(const std::function<bool()>& done, int limit = 120) { return nav_test::StepUntil(w, done, limit); }
   bool StepUntilLine(const std::string& line, int limit = 120) {
     return StepUntil([&] { return journal.Has(line); }, limit);
   }

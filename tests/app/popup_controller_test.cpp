@@ -87,13 +87,7 @@ class Popup : public ::testing::Test {
   }
   void TearDown() override { engine::Debug::SetConsoleEnabled(true); }
 
-  bool StepUntil(const std::function<bool()>& done, int limit = 120) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      w.Step();
-    }
-    return done();
-  }
+  bool StepUntil(const std::function<bool()>& done, int limit = 120) { return nav_test::StepUntil(w, done, limit); }
 
   // Opens "Popup" with `data` and steps until its show animation has ended.
   PopupController* Open(std::any data) {
