@@ -89,6 +89,42 @@ void BM_CpuTurned(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuTurned)->Arg(1)->Arg(0)->ArgName("bilinear")->Unit(benchmark::kMicrosecond);
 
+// Turned pictures as a dressed doll has them: 40 different 400x400 pictures, each with a
+// transparent margin, more texels than the caches hold, drawn at about their own size.
+void BM_CpuTurnedManyPictures(benchmark::State& state) {
+  constexpr int kSide = 400;
+  std::vector<std::unique_ptr<Texture2D>> pictures;
+  for (int k = 0; k < 40; ++k) {
+    auto texture = std::make_unique<Texture2D>(kSide, kSide);
+    texture->filterMode = FilterMode::Bilinear;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const float edge = (kSide * 0.45f - std::hypot((x - kSide / 2.f) * 0.8f, y - kSide / 2.f)) / 2.f;
+        const uint8_t alpha = edge <= 0.f ? 0 : edge >= 1.f ? 255 : static_cast<uint8_t>(255 * edge);
+        texture->SetPixel32(x, y, Color32{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(k * 6),
+                                          alpha});
+      }
+    texture->Apply();
+    pictures.push_back(std::move(texture));
+  }
+  CpuRenderBackend backend(kWidth, kHeight);
+  Vertex v[4];
+  int frame = 0;
+  constexpr float kSize = 360;
+  for (auto _ : state) {
+    const float shift = 0.37f * static_cast<float>(frame % 16);
+    for (int i = 0; i < 40; ++i) {
+      Quad(v, 90.5f + 90.f * static_cast<float>(i % 5) + shift, 150.3f + 95.f * static_cast<float>(i / 5), kSize,
+           kSize, 11.f + 9.f * static_cast<float>(i), Color32{255, 255, 255, 255});
+      backend.DrawTriangles(pictures[static_cast<size_t>(i)].get(), v, 4, kQuadIndices, 6);
+    }
+    backend.Present();
+    ++frame;
+  }
+  state.counters["pixels"] = benchmark::Counter(40.0 * kSize * kSize, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CpuTurnedManyPictures)->Unit(benchmark::kMicrosecond);
+
 // Plain colour panels, opaque and see-through.
 void BM_CpuPlainColour(benchmark::State& state) {
   const uint8_t alpha = static_cast<uint8_t>(state.range(0));

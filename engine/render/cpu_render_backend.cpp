@@ -8,531 +8,21 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/core/debug.h"
+#include "engine/render/cpu_raster_spans.h"
+#include "engine/render/cpu_raster_workers.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sdl_render_backend.h"
 
 namespace engine {
+
+using namespace cpu_raster;
 
 static_assert(std::endian::native == std::endian::little,
               "pixels are packed as bytes R, G, B, A of a little-endian word");
 static_assert(sizeof(Color32) == 4, "pixels are read back into Color32 as they are stored");
 
 namespace {
-
-// Pixel arithmetic on packed words. Channels pair up in 0x00FF00FF lanes (red with blue,
-// green with alpha) so that one multiply works on two of them.
-constexpr uint32_t kLanes = 0x00FF00FFu;
-
-uint32_t Pack(Color32 c) {
-  return static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 |
-         static_cast<uint32_t>(c.a) << 24;
-}
-
-// x * y / 255, rounded; exact for bytes.
-[[gnu::always_inline]] inline uint32_t Mul255(uint32_t x, uint32_t y) {
-  const uint32_t t = x * y + 128;
-  return (t + (t >> 8)) >> 8;
-}
-
-inline uint32_t Premultiply(uint32_t p) {
-  const uint32_t a = p >> 24;
-  if (a == 255) return p;
-  if (a == 0) return 0;
-  return Mul255(p & 255, a) | Mul255((p >> 8) & 255, a) << 8 | Mul255((p >> 16) & 255, a) << 16 | a << 24;
-}
-
-// Every channel times f / 255, rounded.
-[[gnu::always_inline]] inline uint32_t Scale(uint32_t p, uint32_t f) {
-  uint32_t rb = (p & kLanes) * f + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
-  uint32_t ag = ((p >> 8) & kLanes) * f + 0x00800080u;
-  ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
-  return rb | ag;
-}
-
-// Channel by channel products with four factors packed like a pixel.
-[[gnu::always_inline]] inline uint32_t Modulate(uint32_t p, uint32_t k) {
-  return Mul255(p & 255, k & 255) | Mul255((p >> 8) & 255, (k >> 8) & 255) << 8 |
-         Mul255((p >> 16) & 255, (k >> 16) & 255) << 16 | Mul255(p >> 24, k >> 24) << 24;
-}
-
-// a towards b by f / 256. Each lane holds a * 256 + (b - a) * f, which lies in 0..65280,
-// so the borrows of negative differences cancel out across the whole word.
-[[gnu::always_inline]] inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
-  const uint32_t arb = a & kLanes, aag = (a >> 8) & kLanes;
-  const uint32_t rb = ((((b & kLanes) - arb) * f + (arb << 8)) >> 8) & kLanes;
-  const uint32_t ag = ((((b >> 8) & kLanes) - aag) * f + (aag << 8)) & ~kLanes;
-  return rb | ag;
-}
-
-[[gnu::always_inline]] inline uint32_t Bilinear(const uint32_t* p, int64_t stride, uint32_t fx, uint32_t fy) {
-  const uint32_t a = p[0], b = p[1], c = p[stride], d = p[stride + 1];
-  // Flat areas of a picture need no weighing.
-  if (a == b && a == c && a == d) return a;
-  return Lerp(Lerp(a, b, fx), Lerp(c, d, fx), fy);
-}
-
-// Source over destination. The source is premultiplied and the destination holds what
-// SDL's blend leaves, so colour and alpha follow one rule: d = s + d * (1 - sa). No channel
-// can carry into the next: a premultiplied channel never exceeds its alpha.
-[[gnu::always_inline]] inline uint32_t Over(uint32_t dst, uint32_t src) {
-  const uint32_t a = src >> 24;
-  if (a == 255) return src;
-  if (a == 0) return dst;
-  return src + Scale(dst, 255 - a);
-}
-
-// Adds a premultiplied source's colour, saturating; the destination keeps its alpha.
-[[gnu::always_inline]] inline uint32_t AddSaturated(uint32_t dst, uint32_t src) {
-  const uint32_t r = std::min<uint32_t>(255, (dst & 255) + (src & 255));
-  const uint32_t g = std::min<uint32_t>(255, ((dst >> 8) & 255) + ((src >> 8) & 255));
-  const uint32_t b = std::min<uint32_t>(255, ((dst >> 16) & 255) + ((src >> 16) & 255));
-  return r | g << 8 | b << 16 | (dst & 0xFF000000u);
-}
-
-template <BlendMode B>
-[[gnu::always_inline]] inline void Put(uint32_t& dst, uint32_t src) {
-  if constexpr (B == BlendMode::Alpha)
-    dst = Over(dst, src);
-  else if constexpr (B == BlendMode::Additive)
-    dst = AddSaturated(dst, src);
-  else
-    dst = src;
-}
-
-// What a colour multiplies a sample by: premultiplied, except where nothing is blended and
-// the texture's own straight colours are written.
-template <BlendMode B>
-inline uint32_t Factors(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  if constexpr (B != BlendMode::None) {
-    r = Mul255(r, a);
-    g = Mul255(g, a);
-    b = Mul255(b, a);
-  }
-  return r | g << 8 | b << 16 | a << 24;
-}
-
-uint32_t Factors(BlendMode blend, Color32 c) {
-  return blend == BlendMode::None ? Factors<BlendMode::None>(c.r, c.g, c.b, c.a)
-                                  : Factors<BlendMode::Alpha>(c.r, c.g, c.b, c.a);
-}
-
-// Sampling positions are 16.16 fixed-point texels. Bilinear positions sit half a texel
-// back and are rounded to 1/256 (the weights' precision) before they split into texel and
-// weight, so that a pixel landing on a texel centre reads that texel alone.
-enum class Sampling { Plain, Point, Bilinear };
-enum class Tint { White, Constant, Varying };
-
-struct Texels {
-  const uint32_t* data = nullptr;  // texel (0, 0), inside the border
-  int64_t stride = 0;
-  // The clamp of a fixed-point position to the picture's edge: a bilinear position may
-  // reach back into the border, where it reads the edge texel again.
-  int64_t sMin = 0, sMax = 0, tMin = 0, tMax = 0;
-  bool narrow = false;  // every position inside fits 32 bits
-  bool Contains(int64_t s, int64_t t) const { return s >= sMin && s <= sMax && t >= tMin && t <= tMax; }
-};
-
-struct Steps {
-  int64_t s = 0, t = 0, ds = 0, dt = 0;
-  int32_t c[4] = {}, dc[4] = {};  // straight vertex colour, 16.16
-};
-
-#if defined(__SSE2__)
-// Four pixels at a time. Channels widen to 16-bit lanes, two pixels a register; every
-// result matches the one-pixel arithmetic above bit for bit.
-inline __m128i Load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline __m128i Gather4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d));
-}
-// Texels p[0] and p[1] in the low half.
-inline __m128i Pair(const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
-
-// (t + 128) / 255, rounded, for products of two bytes.
-[[gnu::always_inline]] inline __m128i Div255(__m128i t) {
-  t = _mm_add_epi16(t, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-// Per-pixel values (the low 16 bits of each 32-bit lane) spread over the pixel's four
-// channels: pixels 0 and 1, or 2 and 3.
-[[gnu::always_inline]] inline __m128i SpreadLow(__m128i v) {
-  v = _mm_or_si128(v, _mm_slli_epi32(v, 16));
-  return _mm_unpacklo_epi32(v, v);
-}
-[[gnu::always_inline]] inline __m128i SpreadHigh(__m128i v) {
-  v = _mm_or_si128(v, _mm_slli_epi32(v, 16));
-  return _mm_unpackhi_epi32(v, v);
-}
-
-[[gnu::always_inline]] inline __m128i Over4(__m128i dst, __m128i src) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
-  const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), SpreadLow(inverse)));
-  const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), SpreadHigh(inverse)));
-  return _mm_add_epi8(src, _mm_packus_epi16(lo, hi));
-}
-
-template <BlendMode B>
-[[gnu::always_inline]] inline void Put4(uint32_t* dst, __m128i src) {
-  if constexpr (B == BlendMode::Alpha) {
-    const __m128i alpha = _mm_srli_epi32(src, 24);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
-      Store4(dst, src);
-    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) != 0xFFFF) {
-      Store4(dst, Over4(Load4(dst), src));
-    }
-  } else if constexpr (B == BlendMode::Additive) {
-    Store4(dst, _mm_adds_epu8(Load4(dst), _mm_and_si128(src, _mm_set1_epi32(0x00FFFFFF))));
-  } else {
-    Store4(dst, src);
-  }
-}
-
-// Factors packed like a pixel, widened for Modulate4.
-inline __m128i Widen(uint32_t k) { return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(k)), _mm_setzero_si128()); }
-
-[[gnu::always_inline]] inline __m128i Modulate4(__m128i p, __m128i k) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), k));
-  const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), k));
-  return _mm_packus_epi16(lo, hi);
-}
-
-// a * (256 - f) + b * f, over 256, on widened channels; f spread per pixel.
-[[gnu::always_inline]] inline __m128i Lerp16(__m128i a, __m128i b, __m128i f) {
-  const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
-  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
-}
-
-// Two pixels' left and right taps, given the pairs p[0], p[1] of each: widened, lefts in
-// one register and rights in the other.
-[[gnu::always_inline]] inline void SplitPairs(const uint32_t* p0, const uint32_t* p1, __m128i& left, __m128i& right) {
-  const __m128i pairs = _mm_shuffle_epi32(_mm_unpacklo_epi64(Pair(p0), Pair(p1)), _MM_SHUFFLE(3, 1, 2, 0));
-  left = _mm_unpacklo_epi8(pairs, _mm_setzero_si128());
-  right = _mm_unpackhi_epi8(pairs, _mm_setzero_si128());
-}
-
-[[gnu::always_inline]] inline __m128i Bilinear2(const uint32_t* p0, const uint32_t* p1, int64_t stride, __m128i fx,
-                                                __m128i fy) {
-  __m128i a, b, c, d;
-  SplitPairs(p0, p1, a, b);
-  SplitPairs(p0 + stride, p1 + stride, c, d);
-  return Lerp16(Lerp16(a, b, fx), Lerp16(c, d, fx), fy);
-}
-
-[[gnu::always_inline]] inline __m128i Horizontal2(const uint32_t* p0, const uint32_t* p1, __m128i fx) {
-  __m128i a, b;
-  SplitPairs(p0, p1, a, b);
-  return Lerp16(a, b, fx);
-}
-#endif
-
-// Asks for the pixels of the next row ahead of time: rows of a shape lie a screen apart in
-// memory, too far for the hardware to guess.
-inline void Prefetch(const uint32_t* from, int n) {
-#if defined(__SSE2__)
-  for (int i = 0; i < n; i += 16) _mm_prefetch(reinterpret_cast<const char*>(from + i), _MM_HINT_T0);
-#else
-  (void)from;
-  (void)n;
-#endif
-}
-
-// Sources of texels for a row, one pixel (Next) or four (Next4) at a time.
-struct Solid {
-  uint32_t value;
-  [[gnu::always_inline]] uint32_t Next() { return value; }
-#if defined(__SSE2__)
-  [[gnu::always_inline]] __m128i Next4() { return _mm_set1_epi32(static_cast<int>(value)); }
-#endif
-};
-
-// Texels read in order: a scaled copy.
-struct Copied {
-  const uint32_t* p;
-  [[gnu::always_inline]] uint32_t Next() { return *p++; }
-#if defined(__SSE2__)
-  [[gnu::always_inline]] __m128i Next4() {
-    const __m128i v = Load4(p);
-    p += 4;
-    return v;
-  }
-#endif
-};
-
-// An upright row: each pixel's texture column from a table (texel * 256 + weight); one
-// tap is a straight copy of texels, two blend along the row, four are full bilinear.
-enum class Taps { One, Two, Four };
-
-template <Taps P>
-struct Tabled {
-  const int32_t* column;
-  const uint32_t* row;
-  int64_t stride;
-  uint32_t fy;
-#if defined(__SSE2__)
-  __m128i fy16 = _mm_set1_epi16(static_cast<int16_t>(fy));
-#endif
-
-  [[gnu::always_inline]] uint32_t Next() {
-    const int32_t entry = *column++;
-    const uint32_t* p = row + (entry >> 8);
-    if constexpr (P == Taps::One)
-      return *p;
-    else if constexpr (P == Taps::Two)
-      return p[0] == p[1] ? p[0] : Lerp(p[0], p[1], static_cast<uint32_t>(entry) & 255);
-    else
-      return Bilinear(p, stride, static_cast<uint32_t>(entry) & 255, fy);
-  }
-#if defined(__SSE2__)
-  [[gnu::always_inline]] __m128i Next4() {
-    const int32_t* e = column;
-    column += 4;
-    if constexpr (P == Taps::One) {
-      return Gather4(row[e[0] >> 8], row[e[1] >> 8], row[e[2] >> 8], row[e[3] >> 8]);
-    } else {
-      const __m128i weights = _mm_and_si128(Load4(reinterpret_cast<const uint32_t*>(e)), _mm_set1_epi32(255));
-      const __m128i fxLow = SpreadLow(weights), fxHigh = SpreadHigh(weights);
-      const uint32_t *p0 = row + (e[0] >> 8), *p1 = row + (e[1] >> 8), *p2 = row + (e[2] >> 8), *p3 = row + (e[3] >> 8);
-      if constexpr (P == Taps::Two)
-        return _mm_packus_epi16(Horizontal2(p0, p1, fxLow), Horizontal2(p2, p3, fxHigh));
-      else
-        return _mm_packus_epi16(Bilinear2(p0, p1, stride, fxLow, fy16), Bilinear2(p2, p3, stride, fxHigh, fy16));
-    }
-  }
-#endif
-};
-
-// A row whose texture position moves in both directions; Clamped when the row leaves the
-// picture somewhere. Rows that stay inside step four positions at once in 32-bit lanes
-// (narrow pictures only, see Texels::narrow).
-template <Sampling S, bool Clamped>
-struct Stepped {
-  const Texels& tx;
-  int64_t s, t, ds, dt;
-#if defined(__SSE2__)
-  __m128i s4, t4, ds4, dt4;
-#endif
-
-  Stepped(const Texels& texels, const Steps& st) : tx(texels), s(st.s), t(st.t), ds(st.ds), dt(st.dt) {
-#if defined(__SSE2__)
-    const auto lane = [](int64_t v) { return static_cast<int>(static_cast<int32_t>(v)); };
-    s4 = _mm_setr_epi32(lane(s), lane(s + ds), lane(s + 2 * ds), lane(s + 3 * ds));
-    t4 = _mm_setr_epi32(lane(t), lane(t + dt), lane(t + 2 * dt), lane(t + 3 * dt));
-    ds4 = _mm_set1_epi32(lane(4 * ds));
-    dt4 = _mm_set1_epi32(lane(4 * dt));
-#endif
-  }
-
-  static uint32_t Weight(int64_t position) { return static_cast<uint32_t>(position >> 8) & 255; }
-  const uint32_t* At(int64_t ps, int64_t pt) const { return tx.data + (pt >> 16) * tx.stride + (ps >> 16); }
-  int64_t ClampS(int64_t v) const { return Clamped ? std::clamp(v, tx.sMin, tx.sMax) : v; }
-  int64_t ClampT(int64_t v) const { return Clamped ? std::clamp(v, tx.tMin, tx.tMax) : v; }
-
-  [[gnu::always_inline]] uint32_t Next() {
-    const int64_t ps = ClampS(s), pt = ClampT(t);
-    s += ds;
-    t += dt;
-    const uint32_t* p = At(ps, pt);
-    if constexpr (S == Sampling::Bilinear)
-      return Bilinear(p, tx.stride, Weight(ps), Weight(pt));
-    else
-      return *p;
-  }
-#if defined(__SSE2__)
-  [[gnu::always_inline]] __m128i Next4() {
-    const uint32_t* p[4];
-    __m128i fx = _mm_setzero_si128(), fy = _mm_setzero_si128();
-    if constexpr (Clamped) {
-      int64_t ps[4], pt[4];
-      for (int i = 0; i < 4; ++i) {
-        ps[i] = ClampS(s + ds * i);
-        pt[i] = ClampT(t + dt * i);
-        p[i] = At(ps[i], pt[i]);
-      }
-      if constexpr (S == Sampling::Bilinear) {
-        fx = _mm_setr_epi32(static_cast<int>(Weight(ps[0])), static_cast<int>(Weight(ps[1])),
-                            static_cast<int>(Weight(ps[2])), static_cast<int>(Weight(ps[3])));
-        fy = _mm_setr_epi32(static_cast<int>(Weight(pt[0])), static_cast<int>(Weight(pt[1])),
-                            static_cast<int>(Weight(pt[2])), static_cast<int>(Weight(pt[3])));
-      }
-    } else {
-      alignas(16) int32_t si[4], ti[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(si), _mm_srai_epi32(s4, 16));
-      _mm_store_si128(reinterpret_cast<__m128i*>(ti), _mm_srai_epi32(t4, 16));
-      for (int i = 0; i < 4; ++i) p[i] = tx.data + ti[i] * tx.stride + si[i];
-      if constexpr (S == Sampling::Bilinear) {
-        const __m128i mask = _mm_set1_epi32(255);
-        fx = _mm_and_si128(_mm_srli_epi32(s4, 8), mask);
-        fy = _mm_and_si128(_mm_srli_epi32(t4, 8), mask);
-      }
-      s4 = _mm_add_epi32(s4, ds4);
-      t4 = _mm_add_epi32(t4, dt4);
-    }
-    s += ds * 4;
-    t += dt * 4;
-    if constexpr (S == Sampling::Bilinear)
-      return _mm_packus_epi16(Bilinear2(p[0], p[1], tx.stride, SpreadLow(fx), SpreadLow(fy)),
-                              Bilinear2(p[2], p[3], tx.stride, SpreadHigh(fx), SpreadHigh(fy)));
-    else
-      return Gather4(*p[0], *p[1], *p[2], *p[3]);
-  }
-#endif
-};
-
-// Draws n pixels from a source, tinted by k when Tinted, blended by B.
-template <bool Tinted, BlendMode B, class Source>
-void Run(uint32_t* dst, int n, Source source, uint32_t k) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i k16 = Widen(k);
-  for (; i + 4 <= n; i += 4) {
-    __m128i src = source.Next4();
-    if constexpr (Tinted) src = Modulate4(src, k16);
-    Put4<B>(dst + i, src);
-  }
-#endif
-  for (; i < n; ++i) {
-    uint32_t src = source.Next();
-    if constexpr (Tinted) src = Modulate(src, k);
-    Put<B>(dst[i], src);
-  }
-}
-
-void FillConstant(uint32_t* dst, int n, uint32_t src, BlendMode blend) {
-  const uint32_t a = src >> 24;
-  if (blend == BlendMode::None || (blend == BlendMode::Alpha && a == 255))
-    std::fill_n(dst, n, src);
-  else if (blend == BlendMode::Alpha)
-    Run<false, BlendMode::Alpha>(dst, n, Solid{src}, 0);
-  else
-    Run<false, BlendMode::Additive>(dst, n, Solid{src}, 0);
-}
-
-inline uint32_t Channel(int32_t fixed) { return static_cast<uint32_t>(std::clamp(fixed >> 16, 0, 255)); }
-
-// A row with colours that change along it: one pixel at a time.
-template <Sampling S, BlendMode B, bool Clamped>
-void VaryingRun(uint32_t* dst, int n, const Texels& tx, Steps st) {
-  Stepped<S == Sampling::Plain ? Sampling::Point : S, Clamped> source(tx, st);
-  for (int i = 0; i < n; ++i) {
-    const uint32_t factors = Factors<B>(Channel(st.c[0]), Channel(st.c[1]), Channel(st.c[2]), Channel(st.c[3]));
-    for (int c = 0; c < 4; ++c) st.c[c] += st.dc[c];
-    uint32_t src = factors;
-    if constexpr (S != Sampling::Plain) src = Modulate(source.Next(), factors);
-    Put<B>(dst[i], src);
-  }
-}
-
-// One row of a shape whose texture position moves along the row in both directions. Rows
-// that stay inside the picture (most do) skip the clamp.
-template <Sampling S, Tint T, BlendMode B>
-void AffineSpan(uint32_t* dst, int n, const Texels& tx, Steps st, uint32_t k) {
-  const int64_t last = n - 1;
-  const bool inside = S == Sampling::Plain ||
-                      (tx.narrow && tx.Contains(st.s, st.t) && tx.Contains(st.s + st.ds * last, st.t + st.dt * last));
-  if constexpr (S == Sampling::Plain || T == Tint::Varying) {
-    if (inside)
-      VaryingRun<S, B, false>(dst, n, tx, st);
-    else
-      VaryingRun<S, B, true>(dst, n, tx, st);
-  } else {
-    constexpr bool kTinted = T == Tint::Constant;
-    if (inside)
-      Run<kTinted, B>(dst, n, Stepped<S, false>(tx, st), k);
-    else
-      Run<kTinted, B>(dst, n, Stepped<S, true>(tx, st), k);
-  }
-}
-
-using AffineFn = void (*)(uint32_t*, int, const Texels&, Steps, uint32_t);
-
-template <Sampling S, Tint T>
-AffineFn PickAffine(BlendMode blend) {
-  switch (blend) {
-    case BlendMode::Additive: return &AffineSpan<S, T, BlendMode::Additive>;
-    case BlendMode::None: return &AffineSpan<S, T, BlendMode::None>;
-    case BlendMode::Alpha: break;
-  }
-  return &AffineSpan<S, T, BlendMode::Alpha>;
-}
-
-template <Sampling S>
-AffineFn PickAffine(Tint tint, BlendMode blend) {
-  switch (tint) {
-    case Tint::White: return PickAffine<S, Tint::White>(blend);
-    case Tint::Constant: return PickAffine<S, Tint::Constant>(blend);
-    case Tint::Varying: break;
-  }
-  return PickAffine<S, Tint::Varying>(blend);
-}
-
-AffineFn PickAffine(Sampling sampling, Tint tint, BlendMode blend) {
-  switch (sampling) {
-    case Sampling::Plain: return PickAffine<Sampling::Plain>(Tint::Varying, blend);
-    case Sampling::Point: return PickAffine<Sampling::Point>(tint, blend);
-    case Sampling::Bilinear: break;
-  }
-  return PickAffine<Sampling::Bilinear>(tint, blend);
-}
-
-template <Taps P, bool Tinted, BlendMode B>
-void TableSpan(uint32_t* dst, int n, const int32_t* columns, const uint32_t* row, int64_t stride, uint32_t fy,
-               uint32_t k) {
-  Run<Tinted, B>(dst, n, Tabled<P>{columns, row, stride, fy}, k);
-}
-
-using TableFn = void (*)(uint32_t*, int, const int32_t*, const uint32_t*, int64_t, uint32_t, uint32_t);
-
-template <Taps P, bool Tinted>
-TableFn PickTable(BlendMode blend) {
-  switch (blend) {
-    case BlendMode::Additive: return &TableSpan<P, Tinted, BlendMode::Additive>;
-    case BlendMode::None: return &TableSpan<P, Tinted, BlendMode::None>;
-    case BlendMode::Alpha: break;
-  }
-  return &TableSpan<P, Tinted, BlendMode::Alpha>;
-}
-
-template <Taps P>
-TableFn PickTable(bool tinted, BlendMode blend) {
-  return tinted ? PickTable<P, true>(blend) : PickTable<P, false>(blend);
-}
-
-TableFn PickTable(Taps taps, bool tinted, BlendMode blend) {
-  switch (taps) {
-    case Taps::One: return PickTable<Taps::One>(tinted, blend);
-    case Taps::Two: return PickTable<Taps::Two>(tinted, blend);
-    case Taps::Four: break;
-  }
-  return PickTable<Taps::Four>(tinted, blend);
-}
-
-template <bool Tinted, BlendMode B>
-void CopySpan(uint32_t* dst, int n, const uint32_t* from, uint32_t k) {
-  Run<Tinted, B>(dst, n, Copied{from}, k);
-}
-
-using CopyFn = void (*)(uint32_t*, int, const uint32_t*, uint32_t);
-
-template <bool Tinted>
-CopyFn PickCopy(BlendMode blend) {
-  switch (blend) {
-    case BlendMode::Additive: return &CopySpan<Tinted, BlendMode::Additive>;
-    case BlendMode::None: return &CopySpan<Tinted, BlendMode::None>;
-    case BlendMode::Alpha: break;
-  }
-  return &CopySpan<Tinted, BlendMode::Alpha>;
-}
-
-CopyFn PickCopy(bool tinted, BlendMode blend) { return tinted ? PickCopy<true>(blend) : PickCopy<false>(blend); }
 
 // Geometry is snapped to 1/256 of a pixel and rasterised with exact integer edge functions.
 // Coordinates beyond the guard band are clipped away first so that no product overflows.
@@ -743,6 +233,23 @@ struct CopyKeyHash {
 // Shapes below this many pixels are sampled directly every time.
 constexpr size_t kSmallestCopy = 256;
 
+// Shapes of fewer pixels than this are filled on one thread, and bands have at least
+// kBandRows rows: below that, handing out the work costs more than it saves.
+constexpr int64_t kSmallestShared = 4096;
+constexpr int kBandRows = 8;
+
+int HelperThreads() {
+  const char* setting = std::getenv("PELLIMORE_CPU_RENDER_THREADS");
+  if (setting == nullptr || setting[0] == '\0') return CpuRasterWorkers::SuggestedThreads();
+  char* end = nullptr;
+  const long value = std::strtol(setting, &end, 10);
+  if (*end != '\0' || value < 0) {
+    Debug::LogWarning("PELLIMORE_CPU_RENDER_THREADS is '" + std::string(setting) + "'; drawing with no helper threads");
+    return 0;
+  }
+  return static_cast<int>(std::min<long>(value, 64));
+}
+
 }  // namespace
 
 // Resampled pictures of upright shapes that are drawn the same way frame after frame (a
@@ -810,8 +317,14 @@ class Painter {
  public:
   Painter(CpuRenderBackend::Surface& surface, const IntRect& area, const CpuRenderBackend::Image* image,
           const Texture2D* texture, BlendMode blend, std::vector<int32_t>& columns,
-          CpuRenderBackend::ScaledCopies& copies)
-      : m_surface(surface), m_area(area), m_image(image), m_blend(blend), m_columns(columns), m_copies(copies) {
+          CpuRenderBackend::ScaledCopies& copies, std::unique_ptr<CpuRasterWorkers>& workers)
+      : m_surface(surface),
+        m_area(area),
+        m_image(image),
+        m_blend(blend),
+        m_columns(columns),
+        m_copies(copies),
+        m_workers(workers) {
     if (image == nullptr) return;
     m_textureId = texture->id();
     m_bilinear = texture->filterMode == FilterMode::Bilinear;
@@ -823,6 +336,10 @@ class Painter {
     m_texels.sMax = (static_cast<int64_t>(image->width) << 16) - 1;
     m_texels.tMax = (static_cast<int64_t>(image->height) << 16) - 1;
     m_texels.narrow = std::max(m_texels.sMax, m_texels.tMax) <= INT32_MAX;
+    if (blend != BlendMode::None) {
+      m_texels.shownFirst = image->shownFirst.data();
+      m_texels.shownLast = image->shownLast.data();
+    }
   }
 
   void Triangle(const Vertex* v, const int* index) {
@@ -907,6 +424,42 @@ class Painter {
            (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
   }
 
+  // Calls part(first, last) for bands of rows that together make rowMin..rowMax, in no set
+  // order and maybe at the same time: each band must touch only its own rows.
+  template <class Part>
+  void Share(int rowMin, int rowMax, int64_t pixels, const Part& part) {
+    const int rows = rowMax - rowMin + 1;
+    if (pixels < kSmallestShared || rows < 2 * kBandRows) {
+      part(rowMin, rowMax);
+      return;
+    }
+    if (m_workers == nullptr) m_workers = std::make_unique<CpuRasterWorkers>(HelperThreads());
+    const int helpers = m_workers->threadCount();
+    if (helpers == 0) {
+      part(rowMin, rowMax);
+      return;
+    }
+    // More bands than threads, so that a thread slowed down does not hold up the others.
+    const int bands = std::min(rows / kBandRows, (helpers + 1) * 3);
+    m_workers->Run(bands, [&](int band) {
+      part(rowMin + static_cast<int>(int64_t{rows} * band / bands),
+           rowMin + static_cast<int>(int64_t{rows} * (band + 1) / bands) - 1);
+    });
+  }
+
+  // RasteriseConvex shared out in bands of rows. Each band starts its edges at its own first
+  // row, exactly where stepping from the shape's top would have brought them.
+  template <class SpanFn>
+  void Rasterise(const Point64* p, int n, const PixelBounds& bounds, const SpanFn& span) {
+    const int64_t pixels = int64_t{bounds.rowMax - bounds.rowMin + 1} * (bounds.colMax - bounds.colMin + 1);
+    Share(bounds.rowMin, bounds.rowMax, pixels, [&](int first, int last) {
+      PixelBounds band = bounds;
+      band.rowMin = first;
+      band.rowMax = last;
+      RasteriseConvex(p, n, band, span);
+    });
+  }
+
   static bool SameColour(const Vertex* const* corners, int n) {
     for (int i = 1; i < n; ++i)
       if (!(corners[i]->color == corners[0]->color)) return false;
@@ -983,9 +536,15 @@ class Painter {
     }
     if (tint == Tint::Varying)
       for (int i = 0; i < 4; ++i) lc[i] = linear(colour[i], 0);
-    RasteriseConvex(points, n, bounds, [&](int row, int first, int last) {
+    Rasterise(points, n, bounds, [&](int row, int first, int last) {
       Steps st;
       if (m_image != nullptr) {
+        const int count = last - first + 1;
+        // Far enough ahead for the texels to arrive in time, however short the rows.
+        const int ahead = std::clamp(1024 / count, 2, 16);
+        if (row + ahead <= bounds.rowMax)
+          PrefetchTexels(m_texels, ls.For(first, row + ahead, originX, originY),
+                         lt.For(first, row + ahead, originX, originY), ls.dx, lt.dx, count);
         st.s = ls.For(first, row, originX, originY);
         st.t = lt.For(first, row, originX, originY);
         st.ds = ls.dx;
@@ -1032,9 +591,11 @@ class Painter {
     bool fresh = false;
     if (auto* copy = CopyFor(bounds, s, t, weighted, fresh)) {
       if (fresh)
-        for (int r = 0; r < rows; ++r)
-          sample(copy->pixels.data() + static_cast<size_t>(r) * cols, cols, bounds.rowMin + r, m_columns.data(), false,
-                 BlendMode::None);
+        Share(0, rows - 1, int64_t{rows} * cols, [&](int first, int last) {
+          for (int r = first; r <= last; ++r)
+            sample(copy->pixels.data() + static_cast<size_t>(r) * cols, cols, bounds.rowMin + r, m_columns.data(),
+                   false, BlendMode::None);
+        });
       const CopyFn span = PickCopy(tinted, m_blend);
       const uint32_t* copied = copy->pixels.data();
       RasteriseConvex(points, n, bounds, [&](int row, int first, int last) {
@@ -1045,10 +606,15 @@ class Painter {
       });
       return;
     }
-    RasteriseConvex(points, n, bounds, [&](int row, int first, int last) {
+    const auto direct = [&](int row, int first, int last) {
       sample(pixels + static_cast<size_t>(row) * width + first, last - first + 1, row,
              m_columns.data() + (first - bounds.colMin), tinted, m_blend);
-    });
+    };
+    // Texel for pixel copies are as fast as the memory they move: helpers only get in the way.
+    if (weighted)
+      Rasterise(points, n, bounds, direct);
+    else
+      RasteriseConvex(points, n, bounds, direct);
   }
 
   // The scaled copy to draw an upright shape from, or null to sample the texture directly;
@@ -1079,6 +645,7 @@ class Painter {
   BlendMode m_blend;
   std::vector<int32_t>& m_columns;
   CpuRenderBackend::ScaledCopies& m_copies;
+  std::unique_ptr<CpuRasterWorkers>& m_workers;
   uint64_t m_textureId = 0;
   bool m_bilinear = false;
   Texels m_texels;
@@ -1103,6 +670,21 @@ void Convert(const Texture2D& texture, std::vector<uint32_t>& out, bool premulti
   }
   std::copy_n(out.data() + stride, stride, out.data());
   std::copy_n(out.data() + stride * height, stride, out.data() + stride * (height + 1));
+}
+
+void FindShown(CpuRenderBackend::Image& image) {
+  const size_t stride = static_cast<size_t>(image.stride()), rows = static_cast<size_t>(image.height) + 2;
+  image.shownFirst.assign(rows, INT32_MAX / 2);
+  image.shownLast.assign(rows, INT32_MIN / 2);
+  for (size_t y = 0; y < rows; ++y) {
+    const uint32_t* row = image.premultiplied.data() + y * stride;
+    size_t first = 0, last = stride;
+    while (first < stride && row[first] == 0) ++first;
+    if (first == stride) continue;
+    while (row[last - 1] == 0) --last;
+    image.shownFirst[y] = static_cast<int32_t>(first) - 1;
+    image.shownLast[y] = static_cast<int32_t>(last) - 2;
+  }
 }
 
 }  // namespace
@@ -1153,8 +735,23 @@ IntRect CpuRenderBackend::DrawableArea() const {
 void CpuRenderBackend::Clear(Color color) {
   const uint32_t value = Pack(Color32::From(color));
   const IntRect area = DrawableArea();
-  for (int y = area.y; y < area.y + area.height; ++y)
-    std::fill_n(m_current->pixels.data() + static_cast<size_t>(y) * m_current->width + area.x, area.width, value);
+  const auto rows = [&](int first, int last) {
+    for (int y = first; y <= last; ++y)
+      std::fill_n(m_current->pixels.data() + static_cast<size_t>(y) * m_current->width + area.x, area.width, value);
+  };
+  // Once helpers draw, the rows they drew sit in their caches: clearing them there is quicker
+  // than fetching them all to this thread.
+  const int bands = area.height / kBandRows;
+  if (m_workers != nullptr && m_workers->threadCount() > 0 && int64_t{area.width} * area.height >= kSmallestShared &&
+      bands >= 2) {
+    const int parts = std::min(bands, (m_workers->threadCount() + 1) * 2);
+    m_workers->Run(parts, [&](int part) {
+      rows(area.y + static_cast<int>(int64_t{area.height} * part / parts),
+           area.y + static_cast<int>(int64_t{area.height} * (part + 1) / parts) - 1);
+    });
+    return;
+  }
+  rows(area.y, area.y + area.height - 1);
 }
 
 void CpuRenderBackend::SetClip(const IntRect* clip) {
@@ -1180,6 +777,7 @@ const CpuRenderBackend::Image* CpuRenderBackend::Prepare(const Texture2D& textur
     image.format = texture.format();
     image.straight.clear();
     Convert(texture, image.premultiplied, true);
+    FindShown(image);
   }
   if (straight && image.straight.empty()) Convert(texture, image.straight, false);
   return &image;
@@ -1195,7 +793,7 @@ void CpuRenderBackend::DrawTriangles(const Texture2D* texture, const Vertex* ver
     image = Prepare(*texture, blend == BlendMode::None);
     if (image == nullptr) return;
   }
-  Painter painter(*m_current, area, image, texture, blend, m_columns, *m_copies);
+  Painter painter(*m_current, area, image, texture, blend, m_columns, *m_copies, m_workers);
   const int count = indices != nullptr ? indexCount : vertexCount - vertexCount % 3;
   auto triangle = [&](int at, int* out) {
     for (int k = 0; k < 3; ++k) {

@@ -10,13 +10,17 @@
 
 namespace engine {
 
+class CpuRasterWorkers;
+
 // A render backend that draws on the CPU, for headless runs: the screen and every render
 // texture are buffers of RGBA bytes, rows top to bottom, holding what ReadPixels answers
 // (straight alpha, blended as SDL's renderer blends). Triangles are filled by pixel centre
 // with a top-left rule, so pieces that share an edge never overlap nor leave a gap; two
 // triangles that make a convex quad are filled as one shape. Textures are sampled nearest
 // or bilinear as their filterMode says, clamped at their edges; an upright shape drawn the
-// same way frame after frame is resampled once and then copied. Present shows nothing.
+// same way frame after frame is resampled once and then copied. Large shapes are filled in
+// bands of rows by a few helper threads (PELLIMORE_CPU_RENDER_THREADS sets how many; 0 for
+// none), which changes no pixel. Present shows nothing.
 class CpuRenderBackend final : public IRenderBackend {
  public:
   CpuRenderBackend(int width, int height);
@@ -55,6 +59,10 @@ class CpuRenderBackend final : public IRenderBackend {
     TextureFormat format = TextureFormat::RGBA32;
     std::vector<uint32_t> premultiplied;
     std::vector<uint32_t> straight;  // for BlendMode::None; made when first needed
+    // For each row of `premultiplied`, border rows included: the first and last column
+    // (-1 to width, with the border's) of a texel that is not fully transparent; first is
+    // past last on rows with none.
+    std::vector<int32_t> shownFirst, shownLast;
     int stride() const { return width + 2; }
   };
   struct ScaledCopies;
@@ -72,6 +80,7 @@ class CpuRenderBackend final : public IRenderBackend {
   uint64_t m_conversions = 0;
   std::vector<int32_t> m_columns;  // scratch for upright shapes
   std::unique_ptr<ScaledCopies> m_copies;
+  std::unique_ptr<CpuRasterWorkers> m_workers;  // started with the first large shape
 };
 
 // The backend headless runs draw with, as the environment variable

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -689,6 +690,147 @@ TEST(CpuRenderBackendTest, TheHeadlessFactoryFollowsTheEnvironment) {
     setenv("PELLIMORE_HEADLESS_BACKEND", keep.c_str(), 1);
   else
     unsetenv("PELLIMORE_HEADLESS_BACKEND");
+}
+
+// A picture with transparent margins that differ row by row, rows bottom to top: soft
+// edges, fully transparent rows and a row with a single texel, placed at column `left` of a
+// texture `width` wide whose other columns are transparent. With `posts`, the first and last
+// columns are opaque, so that no row of the texture is transparent at its ends.
+std::unique_ptr<Texture2D> Ragged(int width, int left, bool posts, FilterMode filter) {
+  constexpr int kPicture = 64, kHeight = 48;
+  auto texture = std::make_unique<Texture2D>(width, kHeight);
+  texture->filterMode = filter;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < width; ++x) texture->SetPixel32(x, y, Color32{0, 0, 0, 0});
+  for (int y = 3; y < kHeight - 4; ++y) {
+    if (y == 20 || y == 21) continue;
+    const int from = y == 30 ? 40 : 2 + (y * 7) % 23, to = y == 30 ? 40 : kPicture - 3 - (y * 11) % 19;
+    for (int x = from; x <= to; ++x) {
+      const int fade = std::min(x - from, to - x);
+      const uint8_t alpha = fade >= 2 ? 255 : static_cast<uint8_t>(90 + 80 * fade);
+      texture->SetPixel32(left + x, y, Color32{static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5), 170, alpha});
+    }
+  }
+  if (posts)
+    for (int y = 0; y < kHeight; ++y) {
+      texture->SetPixel32(0, y, kWhite);
+      texture->SetPixel32(width - 1, y, kWhite);
+    }
+  texture->Apply();
+  return texture;
+}
+
+// Rows whose ends read only transparent texels are cut short; the same picture inside a wider
+// texture with opaque posts at its sides, where no row can be cut, must give the very same
+// pixels. The texture sizes are powers of two, so that both mappings are exact.
+TEST(CpuRenderBackendTest, TurnedPicturesWithTransparentMarginsMatchTheUncutRows) {
+  constexpr int kSize = 160;
+  struct Case {
+    const char* what;
+    FilterMode filter;
+    float degrees, w, h;
+    BlendMode blend;
+    bool varying;
+    Color32 tint;
+  };
+  const std::vector<Case> cases{
+      {"bilinear, 23 degrees, magnified", FilterMode::Bilinear, 23, 140, 100, BlendMode::Alpha, false, kWhite},
+      {"bilinear, 90 degrees", FilterMode::Bilinear, 90, 64, 48, BlendMode::Alpha, false, kWhite},
+      {"bilinear, -140 degrees, minified, tinted", FilterMode::Bilinear, -140, 40, 31, BlendMode::Alpha, false,
+       Color32{255, 180, 200, 200}},
+      {"bilinear, 200 degrees, vertex colours", FilterMode::Bilinear, 200, 120, 90, BlendMode::Alpha, true, kWhite},
+      {"bilinear, 7 degrees, additive", FilterMode::Bilinear, 7, 150, 110, BlendMode::Additive, false,
+       Color32{255, 200, 120, 160}},
+      {"nearest, 33 degrees", FilterMode::Point, 33, 130, 97, BlendMode::Alpha, false, kWhite},
+      {"nearest, -61 degrees, additive, vertex colours", FilterMode::Point, -61, 100, 75, BlendMode::Additive, true,
+       kWhite},
+  };
+  const Color background{0.1f, 0.3f, 0.2f, 0.9f};
+  for (const Case& c : cases) {
+    const auto alone = Ragged(64, 0, false, c.filter);
+    const auto inside = Ragged(256, 64, true, c.filter);
+    for (bool clipped : {false, true}) {
+      std::vector<Color32> pictures[2];
+      for (int k = 0; k < 2; ++k) {
+        CpuRenderBackend backend(kSize, kSize);
+        backend.Clear(background);
+        const IntRect clip{37, 41, 71, 83};
+        if (clipped) backend.SetClip(&clip);
+        std::vector<Vertex> quad = TurnedQuad(80.3f, 79.6f, c.w, c.h, c.degrees, c.tint);
+        for (size_t i = 0; i < quad.size(); ++i) {
+          if (c.varying)
+            quad[i].color = Color32{static_cast<uint8_t>(255 - 60 * i), static_cast<uint8_t>(120 + 40 * i), 230,
+                                    static_cast<uint8_t>(255 - 35 * i)};
+          if (k == 1) quad[i].u = 0.25f + quad[i].u * 0.25f;
+        }
+        backend.DrawTriangles(k == 0 ? alone.get() : inside.get(), quad.data(), 4, kQuadIndices, 6, c.blend);
+        pictures[k] = ReadAll(backend, kSize, kSize);
+      }
+      int shown = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const Color32 a = At(pictures[0], kSize, kSize, x, y), b = At(pictures[1], kSize, kSize, x, y);
+          ASSERT_TRUE(Near(a, b, 0)) << c.what << (clipped ? ", clipped" : "") << " at " << x << ", " << y;
+          if (!Near(a, Color32::From(background), 0)) ++shown;
+        }
+      EXPECT_GT(shown, 300) << c.what << (clipped ? ", clipped" : "");
+    }
+  }
+}
+
+// Large shapes are shared out to helper threads in bands of rows; whatever their number, the
+// pixels are those of one thread drawing alone.
+TEST(CpuRenderBackendTest, HelperThreadsChangeNoPixel) {
+  const char* before = std::getenv("PELLIMORE_CPU_RENDER_THREADS");
+  const std::string saved = before != nullptr ? before : "";
+  constexpr int kWidth = 300, kHeight = 420;
+  const auto soft = Pattern(37, 29, FilterMode::Bilinear);
+  const auto nearest = Pattern(37, 29, FilterMode::Point);
+  const auto ragged = Ragged(64, 0, false, FilterMode::Bilinear);
+  struct Shape {
+    const Texture2D* texture;
+    float cx, cy, w, h, degrees;
+    Color32 tint;
+    BlendMode blend;
+  };
+  const std::vector<Shape> shapes{
+      {soft.get(), 150.2f, 200.7f, 260, 330, 17, kWhite, BlendMode::Alpha},
+      {ragged.get(), 140.6f, 230.1f, 280, 200, -73, Color32{255, 210, 230, 220}, BlendMode::Alpha},
+      {soft.get(), 151.3f, 210.4f, 241.7f, 377.2f, 0, kWhite, BlendMode::Alpha},
+      {nearest.get(), 160.f, 180.f, 200, 260, 0, Color32{200, 255, 255, 180}, BlendMode::Alpha},
+      {nearest.get(), 120.5f, 260.5f, 220, 150, 131, kWhite, BlendMode::Additive},
+      {nullptr, 150.f, 210.f, 250, 300, 41, Color32{250, 120, 90, 130}, BlendMode::Alpha},
+      {soft.get(), 130.f, 190.f, 230, 280, 65, kWhite, BlendMode::None},
+  };
+  std::vector<Color32> pictures[3];
+  const char* const threads[3] = {"0", "3", "8"};
+  for (int k = 0; k < 3; ++k) {
+    setenv("PELLIMORE_CPU_RENDER_THREADS", threads[k], 1);
+    CpuRenderBackend backend(kWidth, kHeight);
+    // Two frames: upright shapes are resampled into copies on the second.
+    for (int frame = 0; frame < 2; ++frame) {
+      backend.Clear(Color(0.9f, 0.85f, 0.8f, 1));
+      for (size_t i = 0; i < shapes.size(); ++i) {
+        const Shape& s = shapes[i];
+        std::vector<Vertex> quad = TurnedQuad(s.cx, s.cy, s.w, s.h, s.degrees, s.tint);
+        if (i == 1) quad[2].color = Color32{90, 255, 140, 255};
+        const IntRect clip{11, 23 + static_cast<int>(i) * 7, 260, 350};
+        backend.SetClip(i % 3 == 2 ? &clip : nullptr);
+        backend.DrawTriangles(s.texture, quad.data(), 4, kQuadIndices, 6, s.blend);
+      }
+      backend.SetClip(nullptr);
+      backend.Present();
+    }
+    pictures[k] = ReadAll(backend, kWidth, kHeight);
+  }
+  if (before != nullptr)
+    setenv("PELLIMORE_CPU_RENDER_THREADS", saved.c_str(), 1);
+  else
+    unsetenv("PELLIMORE_CPU_RENDER_THREADS");
+  for (int k = 1; k < 3; ++k)
+    for (size_t i = 0; i < pictures[0].size(); ++i)
+      ASSERT_TRUE(Near(pictures[k][i], pictures[0][i], 0))
+          << threads[k] << " helpers, pixel " << i % kWidth << ", " << kHeight - 1 - static_cast<int>(i / kWidth);
 }
 
 TEST(CpuRenderBackendTest, APictureOfTurnedSoftSpritesForAPersonToLookAt) {
