@@ -9,6 +9,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/core/world_local.h"
 
 namespace {
 
@@ -16,34 +17,20 @@ constexpr int kPollMilliseconds = 20;
 constexpr int kReadyDelayMilliseconds = 50;
 
 struct State {
-  uint64_t world = 0;
-  uint64_t change = 0;  // counts changes, so a task of a forgotten one stops
+  uint64_t change = 0;  // the change in hand, so that a task of a forgotten one stops
   bool isLoadingScene = false;
   std::string sceneLoadingName;
   float sceneLoadingTrackTime = 0.f;
 };
 
-State& Storage() {
-  static State state;
-  return state;
-}
+engine::WorldLocal<State> g_state;
+uint64_t g_changes = 0;  // every change ever started, over all worlds
 
-State& Live() {
-  State& state = Storage();
-  engine::World* world = engine::World::Current();
-  uint64_t serial = world != nullptr ? world->serial() : 0;
-  if (state.world != serial) {
-    uint64_t change = state.change;
-    state = State{};
-    state.world = serial;
-    state.change = change + 1;
-  }
-  return state;
-}
+State& Live() { return g_state.Get(); }
+State& Storage() { return g_state.Held(); }
 
 bool Current(uint64_t world, uint64_t change) {
-  engine::World* now = engine::World::Current();
-  return now != nullptr && now->serial() == world && Storage().world == world && Storage().change == change;
+  return g_state.IfCurrent() != nullptr && g_state.world() == world && g_state.Held().change == change;
 }
 
 void Refuse(State& state, const std::string& why) {
@@ -91,7 +78,7 @@ void CustomSceneManager::LoadSceneAsync(const std::string& sceneName, std::any d
   state.isLoadingScene = true;
   state.sceneLoadingName = sceneName;
   state.sceneLoadingTrackTime = 0.f;
-  ++state.change;
+  state.change = ++g_changes;
   LoadingAnywhere::Show();
 
   engine::World& world = engine::World::Get();
@@ -116,9 +103,4 @@ bool CustomSceneManager::isLoadingScene() { return Live().isLoadingScene; }
 const std::string& CustomSceneManager::sceneLoadingName() { return Live().sceneLoadingName; }
 float CustomSceneManager::sceneLoadingTrackTime() { return Live().sceneLoadingTrackTime; }
 
-void CustomSceneManager::Reset() {
-  State& state = Storage();
-  uint64_t change = state.change;
-  state = State{};
-  state.change = change + 1;
-}
+void CustomSceneManager::Reset() { g_state.Reset(); }

@@ -6,11 +6,11 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/core/world_local.h"
 
 namespace {
 
 struct State {
-  uint64_t world = 0;
   engine::Ref<engine::GameObject> overlay;
   engine::Ref<engine::Component> screen;  // the ILoadingScreen component on the overlay
   std::string defaultLoadingScreenPrefab = "LoadingDefault";
@@ -19,22 +19,9 @@ struct State {
   bool loading = false;
 };
 
-State& Storage() {
-  static State state;
-  return state;
-}
+engine::WorldLocal<State> g_state;
 
-// The state of the current world; a new world starts afresh.
-State& Live() {
-  State& state = Storage();
-  engine::World* world = engine::World::Current();
-  uint64_t serial = world != nullptr ? world->serial() : 0;
-  if (state.world != serial) {
-    state = State{};
-    state.world = serial;
-  }
-  return state;
-}
+State& Live() { return g_state.Get(); }
 
 ILoadingScreen* FindScreen(engine::GameObject* root) {
   for (const auto& component : root->components())
@@ -102,9 +89,8 @@ float LoadingAnywhere::MinimumLoadTime() { return Live().minimumLoadTime; }
 void LoadingAnywhere::SetMinimumLoadTime(float seconds) { Live().minimumLoadTime = seconds; }
 
 void LoadingAnywhere::Reset() {
-  State& state = Storage();
   if (engine::World::Current() != nullptr) {
-    if (engine::GameObject* overlay = state.overlay.Get()) engine::Destroy(overlay);
+    if (engine::GameObject* overlay = g_state.Held().overlay.Get()) engine::Destroy(overlay);
   }
-  state = State{};
+  g_state.Reset();
 }

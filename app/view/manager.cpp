@@ -15,6 +15,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/core/world_local.h"
 #include "engine/render/camera.h"
 
 namespace Zel::View {
@@ -40,7 +41,6 @@ struct DeferredLoad {
 };
 
 struct State {
-  uint64_t world = 0;  // the world this state belongs to; 0 before the first start
   std::vector<Entry> stack;  // back to front: the main screen first
   std::deque<std::shared_ptr<Manager::Data>> queue;
   bool loadingActive = false;
@@ -63,17 +63,10 @@ struct State {
   std::optional<DeferredLoad> deferredLoad;
 };
 
-State& Storage() {
-  static State state;
-  return state;
-}
+engine::WorldLocal<State> g_state;
 
 // The state when it belongs to the current world; null before the manager started there.
-State* Live() {
-  engine::World* world = engine::World::Current();
-  State& state = Storage();
-  return world != nullptr && state.world == world->serial() ? &state : nullptr;
-}
+State* Live() { return g_state.IfCurrent(); }
 
 ManagerObject* NavigationObject() {
   State* state = Live();
@@ -145,7 +138,7 @@ void AdoptLoadedMainScreen(State& state) {
 
 State& Started() {
   Manager::EnsureStarted();
-  return Storage();
+  return *Live();
 }
 
 engine::Routine RunPreload(uint64_t world, std::string sceneName, std::shared_ptr<engine::AsyncOperation> operation,
@@ -154,11 +147,11 @@ engine::Routine RunPreload(uint64_t world, std::string sceneName, std::shared_pt
   while (operation->progress() < 0.9f) {
     if (onProgressUpdate) onProgressUpdate(operation->progress());
     co_await engine::Delay(kPreloadPollMilliseconds);
-    if (Live() == nullptr || Live()->world != world) co_return;
+    if (Live() == nullptr || g_state.world() != world) co_return;
   }
   if (minimumLoadTimeMilisec > 0) {
     co_await engine::Delay(minimumLoadTimeMilisec);
-    if (Live() == nullptr || Live()->world != world) co_return;
+    if (Live() == nullptr || g_state.world() != world) co_return;
   }
   // Ready: hand over, fade out, let the scene in.
   State& state = *Live();
@@ -175,10 +168,8 @@ engine::Routine RunPreload(uint64_t world, std::string sceneName, std::shared_pt
 
 void Manager::EnsureStarted() {
   if (Live() != nullptr) return;
-  State& state = Storage();
   engine::World& world = engine::World::Get();
-  state = State{};
-  state.world = world.serial();
+  State& state = g_state.Get();
   engine::Application::SetTargetFrameRate(60);
   state.sceneLoaded = world.sceneLoaded().Subscribe(&Manager::OnSceneLoaded);
 
@@ -193,10 +184,7 @@ void Manager::EnsureStarted() {
   AdoptLoadedMainScreen(state);
 }
 
-void Manager::Reset() {
-  State& state = Storage();
-  state = State{};
-}
+void Manager::Reset() { g_state.Reset(); }
 
 bool Manager::Load(const std::string& sceneName, std::any data) {
   State& state = Started();
@@ -277,7 +265,7 @@ bool Manager::LoadSceneAsync(const std::string& sceneName, std::any data, Callba
   record->sceneName = sceneName;
   record->mainScreen = true;
   state.queue.push_back(std::move(record));
-  engine::StartTask(RunPreload(state.world, sceneName, operation, std::move(onSceneLoaded), std::move(onProgressUpdate),
+  engine::StartTask(RunPreload(g_state.world(), sceneName, operation, std::move(onSceneLoaded), std::move(onProgressUpdate),
                                minimumLoadTimeMilisec));
   return true;
 }
