@@ -72,13 +72,7 @@ void ManagerObject::FadeOutScene() {
     ShieldOn();
     return;
   }
-  m_StartAlpha = 0.f;
-  m_EndAlpha = 1.f;
-  m_AnimationDuration = duration;
-  m_State = State::SHIELD_FADE_OUT;
-  SetShieldAlpha(0.f);
-  SetActive(true);
-  Play();
+  StartFade(State::SHIELD_FADE_OUT, 0.f, 1.f, duration);
 }
 
 void ManagerObject::FadeInScene() {
@@ -90,11 +84,15 @@ void ManagerObject::FadeInScene() {
     Manager::OnFadedIn();
     return;
   }
-  m_StartAlpha = 1.f;
-  m_EndAlpha = 0.f;
+  StartFade(State::SHIELD_FADE_IN, 1.f, 0.f, duration);
+}
+
+void ManagerObject::StartFade(State state, float fromAlpha, float toAlpha, float duration) {
+  m_StartAlpha = fromAlpha;
+  m_EndAlpha = toAlpha;
   m_AnimationDuration = duration;
-  m_State = State::SHIELD_FADE_IN;
-  SetShieldAlpha(1.f);
+  m_State = state;
+  SetShieldAlpha(fromAlpha);
   SetActive(true);
   Play();
 }

@@ -55,6 +55,8 @@ class ManagerObject : public Tweener {
  private:
   engine::Routine StartUp();
   void SetShieldAlpha(float alpha);
+  // Shows the shield and tweens its alpha over `duration` seconds.
+  void StartFade(State state, float fromAlpha, float toAlpha, float duration);
 
   bool m_Active = false;
   State m_State = State::SHIELD_OFF;

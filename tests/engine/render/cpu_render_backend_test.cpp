@@ -13,6 +13,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sdl_render_backend.h"
 #include "engine/render/texture.h"
+#include "tests/engine/render/turned_quad_cases.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -340,38 +341,14 @@ TEST(CpuRenderBackendTest, ClippingChangesNoPixelInsideTheClip) {
 }
 
 TEST(CpuRenderBackendTest, UprightCopiesKeepEveryTexelAndTurnsKeepTheirPicture) {
-  // 2x2: top row red, green; bottom row blue, white (rows bottom to top in the texture).
   Texture2D texture(2, 2);
-  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white = kWhite;
-  texture.SetPixel32(0, 1, red);
-  texture.SetPixel32(1, 1, green);
-  texture.SetPixel32(0, 0, blue);
-  texture.SetPixel32(1, 0, white);
-  texture.Apply();
-  struct Case {
-    const char* what;
-    float uv[4][2];  // for the corners top-left, top-right, bottom-right, bottom-left
-    int start;       // which corner is vertex 0
-    Color32 topLeft, topRight, bottomRight, bottomLeft;
-  };
-  const std::vector<Case> cases{
-      {"straight", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0, red, green, white, blue},
-      {"straight, bottom-right first", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2, red, green, white, blue},
-      {"mirrored across", {{1, 0}, {0, 0}, {0, 1}, {1, 1}}, 3, green, red, blue, white},
-      {"upside down", {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, 1, blue, white, green, red},
-      {"a quarter turn", {{1, 0}, {1, 1}, {0, 1}, {0, 0}}, 3, green, white, blue, red},
-      {"three quarters", {{0, 1}, {0, 0}, {1, 0}, {1, 1}}, 0, blue, red, green, white},
-  };
-  const float corners[4][2] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+  turned_quad::Paint(texture);
   for (FilterMode filter : {FilterMode::Point, FilterMode::Bilinear}) {
     texture.filterMode = filter;
-    for (const Case& c : cases) {
+    for (const turned_quad::Case& c : turned_quad::Cases()) {
       CpuRenderBackend backend(40, 40);
       Vertex v[4];
-      for (int i = 0; i < 4; ++i) {
-        const int k = (c.start + i) % 4;
-        v[i] = {corners[k][0], corners[k][1], c.uv[k][0], c.uv[k][1], kWhite};
-      }
+      turned_quad::Vertices(c, v);
       backend.DrawTriangles(&texture, v, 4, kQuadIndices, 6);
       EXPECT_EQ(PixelAt(backend, 2, 2), c.topLeft) << c.what;
       EXPECT_EQ(PixelAt(backend, 37, 2), c.topRight) << c.what;

@@ -9,6 +9,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sdl_render_backend.h"
 #include "tests/engine/render/render_fixture.h"
+#include "tests/engine/render/turned_quad_cases.h"
 
 using namespace engine;
 
@@ -142,38 +143,13 @@ TEST_F(SdlRenderTest, TheBackendUploadsOnApplyAndForgetsDeadTextures) {
 TEST(SdlRenderBackendTest, TurnedAndMirroredRectanglesKeepTheirPicture) {
   auto backend = SdlRenderBackend::CreateHeadless(40, 40);
   ASSERT_NE(backend, nullptr);
-  // 2x2 texture, rows top to bottom for the backend: top row red, green; bottom row blue, white.
   Texture2D texture(2, 2);
   texture.filterMode = FilterMode::Point;
-  texture.SetPixel32(0, 1, Color32{255, 0, 0, 255});
-  texture.SetPixel32(1, 1, Color32{0, 255, 0, 255});
-  texture.SetPixel32(0, 0, Color32{0, 0, 255, 255});
-  texture.SetPixel32(1, 0, Color32{255, 255, 255, 255});
-  texture.Apply();
-  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
-  struct Case {
-    const char* what;
-    float uv[4][2];  // for the corners top-left, top-right, bottom-right, bottom-left
-    int start;       // which corner is vertex 0
-    Color32 topLeft, topRight, bottomRight, bottomLeft;
-  };
-  const std::vector<Case> cases{
-      {"straight, top-left first", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0, red, green, white, blue},
-      {"straight, bottom-left first", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 3, red, green, white, blue},
-      {"straight, bottom-right first", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2, red, green, white, blue},
-      {"mirrored across", {{1, 0}, {0, 0}, {0, 1}, {1, 1}}, 3, green, red, blue, white},
-      {"upside down", {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, 1, blue, white, green, red},
-      {"a quarter turn", {{1, 0}, {1, 1}, {0, 1}, {0, 0}}, 3, green, white, blue, red},
-      {"three quarters", {{0, 1}, {0, 0}, {1, 0}, {1, 1}}, 0, blue, red, green, white},
-  };
-  const float corners[4][2] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
-  for (const Case& c : cases) {
+  turned_quad::Paint(texture);
+  for (const turned_quad::Case& c : turned_quad::Cases()) {
     backend->Clear(Color::black());
     Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-      int k = (c.start + i) % 4;
-      v[i] = {corners[k][0], corners[k][1], c.uv[k][0], c.uv[k][1], Color32{255, 255, 255, 255}};
-    }
+    turned_quad::Vertices(c, v);
     backend->DrawTriangles(&texture, v, 4, kQuadIndices, 6);
     EXPECT_EQ(PixelAt(*backend, 10, 10), c.topLeft) << c.what;
     EXPECT_EQ(PixelAt(*backend, 30, 10), c.topRight) << c.what;
