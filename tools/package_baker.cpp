@@ -17,7 +17,10 @@
 #include "tools/catalogue_database.h"
 #include "tools/collection_set_art.h"
 #include "tools/placeholder_art.h"
+#include "tools/localization_baker.h"
 #include "tools/rig_baker.h"
+#include "tools/sound_baker.h"
+#include "tools/theme_baker.h"
 #include "tools/svg_renderer.h"
 #include "tools/thumbnail_framer.h"
 #include "tools/work_queue.h"
@@ -331,6 +334,7 @@ BakeResult BakePackage(const BakeOptions& options) {
     return result;
   }
   result.files.push_back("database.db");
+  if (!BakeLocalization(options.contentFolder, options.packageFolder, result.files)) result.ok = false;
 
   if (options.pictures) {
     for (const char* folder : kOwnedFolders) writer.Forget(folder);
@@ -338,6 +342,8 @@ BakeResult BakePackage(const BakeOptions& options) {
     PictureBaker(*catalogue, *art, writer).Run();
     writer.Finish();
     if (!BakeDollRig(*catalogue, options.contentFolder, options.packageFolder, result.files)) result.ok = false;
+    if (!BakeThemes(options.contentFolder, options.packageFolder, result.files)) result.ok = false;
+    if (!BakeSounds(options.contentFolder, options.packageFolder, result.files)) result.ok = false;
   }
   std::sort(result.files.begin(), result.files.end());
   return result;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace baker {
+
+// Bakes the texts under content/localization/ into the package's "localize.db". False only
+// when a source cannot be read or the database cannot be written; bad rows are warnings.
+bool BakeLocalization(const std::filesystem::path& contentFolder, const std::filesystem::path& packageFolder,
+                      std::vector<std::string>& files);
+
+}  // namespace baker
