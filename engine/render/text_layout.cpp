@@ -423,7 +423,9 @@ TextMesh TextLayout::Build(std::string_view text, const TextSettings& settings) 
 
   size_t kept = lines.lines.size();
   if (settings.verticalOverflow == VerticalWrapMode::Truncate) {
-    kept = 0;
+    // The first line always stays: a box a little too low for a tall script (Arabic lines
+    // are twice the font size) shows its text overflowing rather than nothing at all.
+    kept = std::min<size_t>(1, lines.lines.size());
     while (kept < lines.lines.size() &&
            lines.lines[kept].top + lines.lines[kept].height() <= settings.height + kSlack)
       ++kept;

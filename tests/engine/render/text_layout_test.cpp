@@ -262,8 +262,10 @@ TEST_F(TextLayoutTest, VerticalTruncateDropsLinesThatDoNotFit) {
   settings.alignment = TextAnchor::LowerLeft;
   EXPECT_LT(TextLayout::Build("1\n2\n3\n4", settings).lines[0].top, 0.f) << "overflows above a bottom-aligned box";
 
-  TextMesh tooLow = TextLayout::Build("1", Box(600, lineHeight / 2));
-  EXPECT_TRUE(tooLow.quads.empty()) << "a box lower than one line shows nothing";
+  TextMesh tooLow = TextLayout::Build("1\n2", Box(600, lineHeight / 2));
+  ASSERT_EQ(tooLow.lines.size(), 1u) << "a box lower than one line still shows its first line";
+  EXPECT_EQ(tooLow.quads.size(), 1u);
+  EXPECT_TRUE(tooLow.truncated);
 }
 
 TEST_F(TextLayoutTest, LineSpacingScalesTheStepBetweenLines) {
