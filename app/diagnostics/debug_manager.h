@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "app/diagnostics/debug_mode_flag.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+
+// The developer debug mode: testers switch it on in development builds and game code asks
+// it before offering test shortcuts. The switch starts off in every launch and is never
+// saved. The component lives on one process-wide object; a second copy destroys itself.
+class DebugManager : public engine::Behaviour {
+ public:
+  static constexpr const char* kTemplate = "DebugManager";
+
+  // Filled by game code for reports.
+  std::string CurrentStageName;
+  int currentSeed = 0;
+
+  // The live manager, or null.
+  static DebugManager* instance();
+
+  static bool DebugModeActive();
+  // Raises onDebugModeChange, also when the value does not change.
+  static void SetDebugModeActive(bool value);
+  static engine::Event<bool>& onDebugModeChange();
+
+  // A development build with the switch on.
+  static bool IsDebugMode();
+  static bool CheckDebugFlag(DebugModeFlag flag);
+
+  void Awake() override;
+  void OnDestroy() override;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <string>
+
+#include "app/view/controller.h"
+#include "engine/core/component.h"
+
+// The development builds' cheat popup "CheatMenu". Whoever opens it checks for a
+// development build; the back key closes it.
+class CheatMenuController : public Zel::View::Controller {
+ public:
+  static constexpr const char* CHEAT_MENU_SCENE_NAME = "CheatMenu";
+
+  std::string SceneName() const override { return CHEAT_MENU_SCENE_NAME; }
+};
+
+// The cheats the popup's buttons run.
+class CheatMenu : public engine::Behaviour {
+ public:
+  static constexpr const char* loadDressRoomSyncStopwatchId = "load_dressroom_sync";
+  static constexpr const char* DRESS_ROOM_SCENE_NAME = "DressRoom";
+  static constexpr const char* SHOWROOM_SCENE_NAME = "Showroom";
+
+  // Makes the dress room's scene data for a new empty doll with no highlighted item. The
+  // dress room installs it, so that this screen needs nothing of the dress room's types.
+  using DressRoomDataMaker = std::function<std::any()>;
+  static void SetDressRoomDataMaker(DressRoomDataMaker maker);
+
+  // Coins and candy with the counters told.
+  void DebugGiveMoney(int value);
+  void DebugGiveCandy(int value);
+  // Makes the daily reward due now (in memory; the next save writes it) and opens the showroom.
+  void GetNextDailyReward();
+  void DebugGiveFriend();
+  // Opens the dress room on a new doll behind the loading overlay.
+  void LoadDressRoom();
+};
+
+namespace CheatMenuScene {
+// Builds the "CheatMenu" popup.
+void Build();
+}  // namespace CheatMenuScene

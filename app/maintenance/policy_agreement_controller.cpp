@@ -1,0 +1,151 @@
+#include "app/maintenance/policy_agreement_controller.h"
+
+#include <algorithm>
+
+#include "app/localization/localization_controller.h"
+#include "app/ui_kit.h"
+#include "app/view/manager.h"
+#include "app/view/scene_animation.h"
+#include "engine/core/debug.h"
+#include "engine/core/game_object.h"
+#include "engine/core/player_prefs.h"
+#include "engine/core/world_local.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+
+namespace {
+
+struct PolicyHooks {
+  std::function<void()> linkOpener;
+};
+
+engine::WorldLocal<PolicyHooks> g_policy;
+
+constexpr float kPanelWidth = 880.f;
+constexpr float kTextWidth = kPanelWidth - 2.f * UiKit::Metrics::Padding;
+constexpr float kBodyTop = UiKit::Metrics::HeaderHeight + 56.f;
+constexpr float kBodyHeight = 420.f;
+constexpr float kLinkHeight = 96.f;
+constexpr float kBottom = 56.f;
+constexpr float kPanelHeight =
+    kBodyTop + kBodyHeight + UiKit::Metrics::Gap + kLinkHeight + 40.f + UiKit::Metrics::ButtonHeight + kBottom;
+
+engine::Label* FittedLabel(engine::Transform* parent, const std::string& name, const std::string& key,
+                           UiKit::TextStyle style, engine::Color colour, int minSize) {
+  engine::Label* label = UiKit::CreateLabel(parent, name, LocalizationController::Localize(key), style, colour);
+  label->resizeTextForBestFit = true;
+  label->resizeTextMinSize = minSize;
+  label->resizeTextMaxSize = label->fontSize;
+  return label;
+}
+
+// Titles and the link read best on one line: shrinks the type until the words fit `width`;
+// words that do not fit even at `minSize` wrap instead.
+void FitOnOneLine(engine::Label* label, float width, int minSize) {
+  const int largest = label->fontSize;
+  label->resizeTextForBestFit = false;
+  label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  while (label->preferredSize().x > width && label->fontSize > minSize) label->fontSize -= 2;
+  if (label->preferredSize().x <= width) return;
+  label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+  label->resizeTextForBestFit = true;
+  label->resizeTextMinSize = minSize;
+  label->resizeTextMaxSize = largest;
+}
+
+}  // namespace
+
+void PolicyAgreementController::SetPolicyLinkOpener(std::function<void()> opener) {
+  g_policy.Get().linkOpener = std::move(opener);
+}
+
+void PolicyAgreementController::OnAccept() {
+  engine::PlayerPrefs::SetInt(PREF_HAS_ACCEPTED_POLICY, 1);
+  engine::PlayerPrefs::Save();
+  Zel::View::Manager::Close();
+}
+
+void PolicyAgreementController::OnReadPolicy() {
+  if (const auto& opener = g_policy.Get().linkOpener)
+    opener();
+  else
+    engine::Debug::Log("PolicyAgreement: no policy link opener is installed");
+}
+
+namespace PolicyAgreementScene {
+
+void Build() {
+  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Canvas");
+  engine::GameObject* root = canvas->gameObject();
+  auto* controller = root->AddComponent<PolicyAgreementController>();
+  controller->SetCanvas(canvas);
+
+  engine::RectTransform* panel = UiKit::CreatePanel(root->transform(), "Panel", {kPanelWidth, kPanelHeight});
+  engine::Image* header = UiKit::CreatePanelHeader(panel);
+  header->raycastTarget = false;
+  engine::Label* title = FittedLabel(header->rectTransform(), "Title", "POLICY_TITLE", UiKit::TextStyle::Title,
+                                     UiKit::Colors::OnAccent, 40);
+  UiKit::Stretch(title->rectTransform(), {40.f, 8.f}, {40.f, 0.f});
+  FitOnOneLine(title, kPanelWidth - 80.f, 40);
+
+  engine::Label* body = FittedLabel(panel, "Message", "POLICY_TEXT", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
+  body->lineSpacing = 1.15f;
+  engine::RectTransform* bodyRect = body->rectTransform();
+  bodyRect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+  bodyRect->SetPivot({0.5f, 1.f});
+  bodyRect->SetSizeDelta({kTextWidth, kBodyHeight});
+  bodyRect->SetAnchoredPosition({0.f, -kBodyTop});
+
+  engine::RectTransform* linkRect = UiKit::CreateRect(panel, "ReadPolicyLink");
+  linkRect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+  linkRect->SetPivot({0.5f, 1.f});
+  linkRect->SetSizeDelta({kTextWidth, kLinkHeight});
+  linkRect->SetAnchoredPosition({0.f, -(kBodyTop + kBodyHeight + UiKit::Metrics::Gap)});
+  // A clear image takes the taps over the whole line.
+  engine::Image* linkFace = linkRect->gameObject()->AddComponent<engine::Image>();
+  linkFace->color = UiKit::Hex(0xFFFFFF, 0.f);
+  auto* linkButton = linkRect->gameObject()->AddComponent<engine::Button>();
+  engine::Label* link = FittedLabel(linkRect, "Label", "POLICY_READ", UiKit::TextStyle::Body,
+                                    UiKit::Colors::LavenderDeep, 28);
+  link->fontStyle = engine::FontStyle::Bold;
+  UiKit::Stretch(link->rectTransform());
+  FitOnOneLine(link, kTextWidth, 34);
+  engine::Image* underline = UiKit::CreateImage(linkRect, "Underline", "", UiKit::Colors::Lavender);
+  underline->raycastTarget = false;
+  engine::RectTransform* underlineRect = underline->rectTransform();
+  underlineRect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
+  // As long as the words, however long the language makes them.
+  const bool oneLine = link->horizontalOverflow == engine::HorizontalWrapMode::Overflow;
+  const float wordsWidth = std::min(link->preferredSize().x, kTextWidth);
+  underlineRect->SetSizeDelta({wordsWidth > 0.f ? wordsWidth : kTextWidth * 0.6f, 4.f});
+  underline->gameObject()->SetActive(oneLine);
+  underlineRect->SetAnchoredPosition({0.f, 14.f});
+
+  engine::Button* accept = UiKit::CreateButton(panel, "AcceptButton", LocalizationController::Localize("POLICY_ACCEPT"),
+                                               UiKit::ButtonStyle::Primary, {520.f, UiKit::Metrics::ButtonHeight});
+  auto* acceptRect = accept->gameObject()->GetComponent<engine::RectTransform>();
+  acceptRect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
+  acceptRect->SetPivot({0.5f, 0.f});
+  acceptRect->SetAnchoredPosition({0.f, kBottom});
+
+  engine::Ref<PolicyAgreementController> self(controller);
+  accept->onClick.AddListener([self] {
+    if (PolicyAgreementController* own = self.Get()) own->OnAccept();
+  });
+  linkButton->onClick.AddListener([self] {
+    if (PolicyAgreementController* own = self.Get()) own->OnReadPolicy();
+  });
+
+  auto* animation = panel->gameObject()->AddComponent<Zel::View::SceneDefaultAnimation>();
+  animation->m_AnimationType = Zel::View::SceneDefaultAnimation::AnimationType::Scale;
+  animation->m_ShowEaseType = Zel::View::Tweener::EaseType::easeOutBack;
+  animation->m_HideEaseType = Zel::View::Tweener::EaseType::easeInBack;
+  animation->m_Controller = controller;
+  controller->Animation = animation;
+  controller->FullScreen = false;
+}
+
+}  // namespace PolicyAgreementScene

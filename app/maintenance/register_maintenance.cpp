@@ -1,0 +1,11 @@
+#include "app/maintenance/register_maintenance.h"
+
+#include "app/maintenance/cheat_menu.h"
+#include "app/maintenance/policy_agreement_controller.h"
+#include "engine/core/world.h"
+
+void RegisterMaintenance(engine::World& world) {
+  world.RegisterScene(CheatMenuController::CHEAT_MENU_SCENE_NAME, [](engine::Scene) { CheatMenuScene::Build(); });
+  world.RegisterScene(PolicyAgreementController::POLICYAGREEMENT_SCENE_NAME,
+                      [](engine::Scene) { PolicyAgreementScene::Build(); });
+}
