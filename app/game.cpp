@@ -1,7 +1,15 @@
 #include "app/game.h"
 
+#include "app/audio/register_audio.h"
+#include "app/diagnostics/diagnostics.h"
 #include "app/loading/loading_content.h"
+#include "app/localization/localization_content.h"
+#include "app/maintenance/register_maintenance.h"
 #include "app/popup/popup_controller.h"
+#include "app/service_container/service_controller.h"
+#include "app/settings/setting_scenes.h"
+#include "app/theme/theme_manager.h"
+#include "app/tutorial/tutorial_templates.h"
 #include "app/view/manager_object.h"
 #include "dolls/background_effects.h"
 #include "engine/core/debug.h"
@@ -20,9 +28,18 @@ class TitleBootstrap : public engine::Behaviour {
 }  // namespace
 
 void RegisterGame(engine::World& world) {
+  // Texts first: the database opens here, so the first scene's labels are already localized.
+  RegisterLocalization(world);
+  qnt::core::ServiceController::Start();
+  RegisterDiagnostics(world);
+  RegisterThemes(world);
+  RegisterAudio(world);
+  RegisterTutorials(world);
   Zel::View::RegisterManagerObjectTemplate(world);
   RegisterLoadingContent(world);
   RegisterPopupScene(world);
+  RegisterSettings(world);
+  RegisterMaintenance(world);
   RegisterBackgroundEffects(world.resources());
   world.RegisterScene(kFirstScene, [](engine::Scene) {
     engine::GameObject* root = engine::GameObject::Create("MainController");
