@@ -139,13 +139,7 @@ void Build() {
     if (PolicyAgreementController* own = self.Get()) own->OnReadPolicy();
   });
 
-  auto* animation = panel->gameObject()->AddComponent<Zel::View::SceneDefaultAnimation>();
-  animation->m_AnimationType = Zel::View::SceneDefaultAnimation::AnimationType::Scale;
-  animation->m_ShowEaseType = Zel::View::Tweener::EaseType::easeOutBack;
-  animation->m_HideEaseType = Zel::View::Tweener::EaseType::easeInBack;
-  animation->m_Controller = controller;
-  controller->Animation = animation;
-  controller->FullScreen = false;
+  Zel::View::AddPopupScaleAnimation(panel->gameObject(), controller);
 }
 
 }  // namespace PolicyAgreementScene

@@ -76,14 +76,7 @@ void BuildPopupScene() {
   no->gameObject()->SetActive(false);
   yes->gameObject()->SetActive(false);
 
-  auto* animation = panel->gameObject()->AddComponent<Zel::View::SceneDefaultAnimation>();
-  animation->m_AnimationType = Zel::View::SceneDefaultAnimation::AnimationType::Scale;
-  animation->m_ShowEaseType = Zel::View::Tweener::EaseType::easeOutBack;
-  animation->m_HideEaseType = Zel::View::Tweener::EaseType::easeInBack;
-  animation->m_Controller = controller;
-
-  controller->Animation = animation;
-  controller->FullScreen = false;
+  Zel::View::AddPopupScaleAnimation(panel->gameObject(), controller);
   controller->m_Title = title;
   controller->m_Text = text;
   controller->m_OkButton = ok;

@@ -295,13 +295,7 @@ void BuildSettingScene(const std::string& theme) {
   controller->FanpageBtn = CreateSocialButton(card, "FanpageButton", "SETTING_FANPAGE", -buttonX);
   controller->TiktokBtn = CreateSocialButton(card, "TiktokButton", "SETTING_TIKTOK", buttonX);
 
-  auto* animation = content->gameObject()->AddComponent<Zel::View::SceneDefaultAnimation>();
-  animation->m_AnimationType = Zel::View::SceneDefaultAnimation::AnimationType::Scale;
-  animation->m_ShowEaseType = Zel::View::Tweener::EaseType::easeOutBack;
-  animation->m_HideEaseType = Zel::View::Tweener::EaseType::easeInBack;
-  animation->m_Controller = controller;
-  controller->Animation = animation;
-  controller->FullScreen = false;
+  Zel::View::AddPopupScaleAnimation(content->gameObject(), controller);
   controller->languageSelectPrefab = engine::Resources::Load<engine::Template>(LanguageSelectToggle::kTemplate);
   controller->languageSelectContainer = list;
 }

@@ -286,4 +286,15 @@ void SceneLegacyAnimation::Update() {
   state->SetNormalizedTime(length > 0.f ? m_AccumTime / length : 1.f);
 }
 
+SceneDefaultAnimation* AddPopupScaleAnimation(engine::GameObject* target, Controller* controller) {
+  auto* animation = target->AddComponent<SceneDefaultAnimation>();
+  animation->m_AnimationType = SceneDefaultAnimation::AnimationType::Scale;
+  animation->m_ShowEaseType = Tweener::EaseType::easeOutBack;
+  animation->m_HideEaseType = Tweener::EaseType::easeInBack;
+  animation->m_Controller = controller;
+  controller->Animation = animation;
+  controller->FullScreen = false;
+  return animation;
+}
+
 }  // namespace Zel::View

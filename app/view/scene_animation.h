@@ -86,6 +86,10 @@ class SceneDefaultAnimation : public SceneAnimation {
 
 // Plays two authored clips ("Show" and "Hide") of the clip player on the same object, each
 // stretched to last Manager::SceneAnimationDuration().
+// The card popups' animation: scales `target` in and out with a soft back ease, wired to
+// `controller`, whose screen below stays active.
+SceneDefaultAnimation* AddPopupScaleAnimation(engine::GameObject* target, Controller* controller);
+
 class SceneLegacyAnimation : public SceneAnimation {
  public:
   std::string m_ShowAnimName = "Show";
