@@ -34,40 +34,12 @@
 #include "engine/ui/toggle.h"
 #include "platform/vibration.h"
 #include "tests/app/navigation_harness.h"
+#include "tests/app/settings/showroom_stand_in.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
 using Zel::View::Manager;
-
-// A showroom-like screen for the popup to open over.
-void RegisterShowroom(engine::World& world) {
-  world.RegisterScene("Main", [](engine::Scene) {
-    engine::Canvas* canvas = UiKit::CreateScreenCanvas("Root");
-    engine::Transform* root = canvas->transform();
-    engine::Image* background = UiKit::CreateImage(root, "Background", "", UiKit::Colors::Cream);
-    UiKit::Stretch(background->rectTransform());
-    const engine::Color colours[] = {UiKit::Colors::Rose, UiKit::Colors::Lavender, UiKit::Colors::Mint,
-                                     UiKit::Colors::Butter, UiKit::Colors::Sky, UiKit::Colors::Coral};
-    for (int i = 0; i < 6; ++i) {
-      engine::RectTransform* card = UiKit::CreatePanel(root, "Card" + std::to_string(i), {440.f, 420.f});
-      card->SetAnchoredPosition({i % 2 == 0 ? -250.f : 250.f, 490.f - 460.f * static_cast<float>(i / 2)});
-      engine::Image* swatch = UiKit::CreateImage(card, "Swatch", "UI/panel_header", colours[i]);
-      UiKit::Stretch(swatch->rectTransform(), {0.f, 110.f}, {0.f, 0.f});
-    }
-    engine::RectTransform* content = UiKit::CreateRect(root, "Content");
-    UiKit::Stretch(content);
-    auto* animation = content->gameObject()->AddComponent<Zel::View::SceneDefaultAnimation>();
-    animation->m_AnimationType = Zel::View::SceneDefaultAnimation::AnimationType::None;
-    auto* controller = canvas->gameObject()->AddComponent<nav_test::ProbeController>();
-    static nav_test::Journal journal;
-    controller->sceneName = "Main";
-    controller->journal = &journal;
-    controller->ignoreBack = true;
-    controller->Animation = animation;
-    animation->m_Controller = controller;
-  });
-}
 
 TestWorld::Options SettingOptions(TestWorld::Rendering rendering) {
   TestWorld::Options options;
@@ -92,7 +64,7 @@ class SettingScreen : public ::testing::Test {
     RegisterThemes(w.world());
     RegisterAudio(w.world());
     RegisterSettings(w.world());
-    RegisterShowroom(w.world());
+    settings_test::RegisterShowroom(w.world());
     Manager::Load("Main");
     ASSERT_TRUE(StepUntil([] { return Manager::MainController() != nullptr; }));
     w.Step(30);
