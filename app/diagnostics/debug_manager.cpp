@@ -11,7 +11,6 @@ namespace {
 
 struct State {
   bool debugModeActive = false;
-  engine::Ref<DebugManager> instance;
   // Events cannot be moved, and the world-local store is made afresh by assignment.
   std::shared_ptr<engine::Event<bool>> onDebugModeChange = std::make_shared<engine::Event<bool>>();
 };
@@ -19,8 +18,6 @@ struct State {
 engine::WorldLocal<State> g_state;
 
 }  // namespace
-
-DebugManager* DebugManager::instance() { return g_state.Get().instance.Get(); }
 
 bool DebugManager::DebugModeActive() { return g_state.Get().debugModeActive; }
 
@@ -46,17 +43,3 @@ bool DebugManager::CheckDebugFlag(DebugModeFlag flag) {
   return result;
 }
 
-void DebugManager::Awake() {
-  State& state = g_state.Get();
-  if (state.instance && state.instance.Get() != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  state.instance = this;
-  transform()->SetParent(nullptr);
-  engine::DontDestroyOnLoad(gameObject());
-}
-
-void DebugManager::OnDestroy() {
-  if (State* state = g_state.IfCurrent(); state != nullptr && state->instance.Get() == this) state->instance.Reset();
-}

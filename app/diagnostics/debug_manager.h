@@ -5,11 +5,12 @@
 #include "app/diagnostics/debug_mode_flag.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/singleton.h"
 
 // The developer debug mode: testers switch it on in development builds and game code asks
 // it before offering test shortcuts. The switch starts off in every launch and is never
 // saved. The component lives on one process-wide object; a second copy destroys itself.
-class DebugManager : public engine::Behaviour {
+class DebugManager : public engine::Singleton<DebugManager> {
  public:
   static constexpr const char* kTemplate = "DebugManager";
 
@@ -18,7 +19,7 @@ class DebugManager : public engine::Behaviour {
   int currentSeed = 0;
 
   // The live manager, or null.
-  static DebugManager* instance();
+  static DebugManager* instance() { return InstanceIfExists(); }
 
   static bool DebugModeActive();
   // Raises onDebugModeChange, also when the value does not change.
@@ -28,7 +29,4 @@ class DebugManager : public engine::Behaviour {
   // A development build with the switch on.
   static bool IsDebugMode();
   static bool CheckDebugFlag(DebugModeFlag flag);
-
-  void Awake() override;
-  void OnDestroy() override;
 };

@@ -5,7 +5,6 @@
 #include "app/view/manager_object.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
-#include "engine/core/world_local.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
@@ -14,12 +13,6 @@
 #include "engine/ui/rect_transform.h"
 
 namespace {
-
-struct State {
-  engine::Ref<MouseClickEffect> instance;
-};
-
-engine::WorldLocal<State> g_state;
 
 constexpr int kSortingOrder = 2000;  // over toasts too
 
@@ -48,25 +41,6 @@ void SetUpBurst(engine::ParticleSystem* system, const char* sprite, int count, e
 
 }  // namespace
 
-MouseClickEffect* MouseClickEffect::instance() { return g_state.Get().instance.Get(); }
-
-void MouseClickEffect::Awake() {
-  State& state = g_state.Get();
-  if (state.instance && state.instance.Get() != this) {
-    m_Duplicate = true;
-    SetEnabled(false);
-    engine::Destroy(gameObject());
-    return;
-  }
-  state.instance = this;
-  transform()->SetParent(nullptr);
-  engine::DontDestroyOnLoad(gameObject());
-}
-
-void MouseClickEffect::OnDestroy() {
-  if (State* state = g_state.IfCurrent(); state != nullptr && state->instance.Get() == this) state->instance.Reset();
-}
-
 engine::Camera* MouseClickEffect::UiCamera() {
   if (!m_Camera) {
     if (Zel::View::ManagerObject* navigation = Zel::View::Manager::Object()) m_Camera = navigation->UICamera();
@@ -75,7 +49,7 @@ engine::Camera* MouseClickEffect::UiCamera() {
 }
 
 void MouseClickEffect::Update() {
-  if (m_Duplicate) return;
+  if (isDuplicate()) return;
   const engine::Finger* finger = engine::Input::GetFinger(0);
   if (finger != nullptr && finger->up) OnPointerReleased(finger->screenPosition);
 }

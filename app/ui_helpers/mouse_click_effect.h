@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 
 namespace engine {
 class Camera;
@@ -15,7 +16,7 @@ class Transform;
 // Touch feedback over every screen: where the primary pointer is released, a soft cursor
 // mark moves there and a small burst of pink sparkles and hearts plays. One lives per
 // process (template "MouseClickEffect"); later copies destroy themselves.
-class MouseClickEffect : public engine::Behaviour {
+class MouseClickEffect : public engine::Singleton<MouseClickEffect> {
  public:
   static constexpr const char* kTemplate = "MouseClickEffect";
 
@@ -24,19 +25,16 @@ class MouseClickEffect : public engine::Behaviour {
   engine::Ref<engine::ParticleSystem> clickEffect;
   engine::Ref<engine::Camera> m_Camera;  // the navigation's UI camera when not set
 
-  static MouseClickEffect* instance();
+  static MouseClickEffect* instance() { return InstanceIfExists(); }
 
   void ToggleCursor(bool show);
   // What a release of the primary pointer at `screenPoint` does.
   void OnPointerReleased(engine::Vector2 screenPoint);
 
-  void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   engine::Camera* UiCamera();
-  bool m_Duplicate = false;
 };
 
 engine::GameObject* BuildMouseClickEffect(engine::Transform* parent);

@@ -11,7 +11,8 @@
 namespace engine {
 
 // A process-wide service object: made on first use from the template named T::kTemplate
-// (or, without such a template, a plain object of that name), kept across scene loads.
+// (or, without such a template, a plain object of that name), moved to the scene root and
+// kept across scene loads.
 // A second copy disables itself and destroys its own object, and does nothing else.
 //
 //   class AudioManager : public Singleton<AudioManager> {
@@ -50,6 +51,8 @@ class Singleton : public Behaviour {
       return;
     }
     s_instance = static_cast<T*>(this);
+    // Only the object itself survives scene loads, never the tree it was made under.
+    if (transform()->parent() != nullptr) transform()->SetParent(nullptr);
     engine::DontDestroyOnLoad(gameObject());
     OnSingletonAwake();
   }
