@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   config.packagePath = PackageFolder(options);
   config.version = PELLIMORE_VERSION;
   config.launchUrl = options.url;
+  config.servicesPath = options.servicesDir;
 #ifndef NDEBUG
   config.debugBuild = true;
 #endif

@@ -19,6 +19,7 @@
 #include "tools/placeholder_art.h"
 #include "tools/localization_baker.h"
 #include "tools/rig_baker.h"
+#include "tools/service_settings_baker.h"
 #include "tools/sound_baker.h"
 #include "tools/theme_baker.h"
 #include "tools/svg_renderer.h"
@@ -335,6 +336,7 @@ BakeResult BakePackage(const BakeOptions& options) {
   }
   result.files.push_back("database.db");
   if (!BakeLocalization(options.contentFolder, options.packageFolder, result.files)) result.ok = false;
+  if (!BakeServiceSettings(options.contentFolder, options.packageFolder, result.files)) result.ok = false;
 
   if (options.pictures) {
     for (const char* folder : kOwnedFolders) writer.Forget(folder);

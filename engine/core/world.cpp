@@ -90,6 +90,11 @@ World::World(WorldConfig config) : m_config(std::move(config)) {
 }
 
 World::~World() {
+  while (!m_shutdownHooks.empty()) {
+    std::function<void()> hook = std::move(m_shutdownHooks.back());
+    m_shutdownHooks.pop_back();
+    hook();
+  }
   m_tearingDown = true;
   for (auto& scene : m_scenes)
     for (const auto& root : scene->roots()) TearDown(root.get());
@@ -104,6 +109,10 @@ World::~World() {
   PlayerPrefs::Bind(nullptr);
   m_preferences.reset();
   s_current = nullptr;
+}
+
+void World::AddShutdownHook(std::function<void()> hook) {
+  if (hook) m_shutdownHooks.push_back(std::move(hook));
 }
 
 void World::RunFrame() {

@@ -42,6 +42,8 @@ struct WorldConfig {
   int screenHeight = 1920;
   float dpi = 320.f;
   bool debugBuild = false;
+  std::filesystem::path servicesPath; // JSON settings of the local service stand-ins; empty: the package's "Services"
+  bool fakeServices = false;           // platform services answer with their test fakes
 };
 
 // Application-level state the facades answer from.
@@ -97,6 +99,9 @@ class World {
   // Layers above the core (input, tweens, rigs, rendering) run their work here.
   int AddFrameHook(FramePhase phase, std::function<void()> hook);
   void RemoveFrameHook(int id);
+  // Runs first when the world ends, latest added first, while the main-thread queue and the
+  // objects still exist: services stop their worker threads here.
+  void AddShutdownHook(std::function<void()> hook);
 
   // Scenes.
   void RegisterScene(const std::string& name, SceneFactory factory);
@@ -223,6 +228,7 @@ class World {
   std::vector<ObjectId> m_destroyQueue;
   std::vector<DelayedDestroy> m_delayedDestroy;
   std::vector<FrameHook> m_hooks;
+  std::vector<std::function<void()>> m_shutdownHooks;
   int m_nextHookId = 1;
 
   std::unique_ptr<MainThreadQueue> m_mainQueue;

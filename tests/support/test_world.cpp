@@ -58,6 +58,8 @@ void TestWorld::StartWorld() {
   config.realClock = &m_realClock;
   config.wallClock = &m_wallClock;
   config.debugBuild = true;
+  config.fakeServices = !m_options.localServices;
+  config.servicesPath = m_options.servicesPath;
   config.screenWidth = m_options.screenWidth;
   config.screenHeight = m_options.screenHeight;
   m_world = std::make_unique<engine::World>(config);

@@ -41,6 +41,10 @@ class TestWorld {
     // Install input, UI events, collider pointer events, tweens and recorded audio, as the
     // game binary does; drive the pointer through input().
     bool engineSystems = false;
+    // Platform services answer with their test fakes unless this asks for the local
+    // stand-ins, which then read servicesPath (empty: the package's "Services").
+    bool localServices = false;
+    std::filesystem::path servicesPath;
     int screenWidth = 1080;             // the logical screen, in pixels
     int screenHeight = 1920;
   };
