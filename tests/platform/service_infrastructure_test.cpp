@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/main_thread_queue.h"
+#include "platform/service_config.h"
+#include "platform/service_record.h"
+#include "platform/service_slot.h"
+#include "platform/service_worker.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+class IGreeter {
+ public:
+  virtual ~IGreeter() = default;
+  virtual std::string Who() const = 0;
+};
+
+class LocalGreeter : public IGreeter {
+ public:
+  LocalGreeter() { ++alive; }
+  ~LocalGreeter() override { --alive; }
+  std::string Who() const override { return "local"; }
+  static inline int alive = 0;
+};
+
+class FakeGreeter : public IGreeter {
+ public:
+  std::string Who() const override { return "fake"; }
+};
+
+class InstalledGreeter : public IGreeter {
+ public:
+  std::string Who() const override { return "installed"; }
+};
+
+ServiceSlot<IGreeter, LocalGreeter, FakeGreeter> g_greeter;
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Lines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+TEST(ServiceSlotTest, TestWorldsGetFakesAndGameWorldsGetLocalStandInsUnlessOneIsInstalled) {
+  {
+    TestWorld world;
+    EXPECT_EQ(g_greeter.Current().Who(), "fake");
+    EXPECT_NE(g_greeter.CurrentFake(), nullptr);
+    g_greeter.Install(std::make_unique<InstalledGreeter>());
+    EXPECT_EQ(g_greeter.Current().Who(), "installed");
+    EXPECT_EQ(g_greeter.CurrentFake(), nullptr);
+  }
+  {
+    TestWorld::Options options;
+    options.localServices = true;
+    TestWorld world(options);
+    EXPECT_EQ(g_greeter.Current().Who(), "local") << "a new world starts without the last world's service";
+    EXPECT_EQ(LocalGreeter::alive, 1);
+  }
+  EXPECT_EQ(LocalGreeter::alive, 0) << "the stand-in ends with its world";
+}
+
+TEST(ServiceSlotTest, AWorkerTaskPostingToTheQueueFinishesBeforeTheWorldEnds) {
+  // A stand-in whose worker is still busy when the world ends is joined first, so what the
+  // task posts lands in a queue that still exists.
+  struct Busy : public IGreeter {
+    Busy() : worker("busy") {}
+    std::string Who() const override { return "busy"; }
+    ServiceWorker worker;
+  };
+  std::atomic<bool> ran{false};
+  {
+    TestWorld world;
+    auto busy = std::make_unique<Busy>();
+    engine::MainThreadQueue& queue = world.world().mainThreadQueue();
+    busy->worker.Run(0.0, [&queue, &ran] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      queue.Post([] {});
+      ran = true;
+    });
+    g_greeter.Install(std::move(busy));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ran);
+}
+
+TEST(ServiceWorkerTest, RunsTasksInTheOrderTheyFallDueAndDropsTheRestWhenDestroyed) {
+  std::mutex mutex;
+  std::vector<int> order;
+  auto record = [&](int n) {
+    return [&, n] {
+      std::lock_guard<std::mutex> lock(mutex);
+      order.push_back(n);
+    };
+  };
+  {
+    ServiceWorker worker("test");
+    worker.Run(0.06, record(3));
+    worker.Run(0.02, record(2));
+    worker.Run(0.0, record(1));
+    worker.Run(0.0, record(11));
+    worker.Run(30.0, record(99));  // never due before the worker ends
+    for (int wait = 0; wait < 500; ++wait) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (order.size() >= 4) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 11, 2, 3}));
+}
+
+TEST(ServiceWorkerTest, WaitIdleAnswersOnceEveryTaskHasRun) {
+  ServiceWorker worker("test");
+  std::atomic<int> count{0};
+  for (int i = 0; i < 5; ++i) worker.Run(0.001 * i, [&count] { ++count; });
+  EXPECT_TRUE(worker.WaitIdle(5.0));
+  EXPECT_EQ(count, 5);
+  worker.Run(0.0, [] { throw std::runtime_error("boom"); });
+  worker.Run(0.0, [&count] { ++count; });
+  EXPECT_TRUE(worker.WaitIdle(5.0));
+  EXPECT_EQ(count, 6) << "a task that throws does not stop the worker";
+}
+
+TEST(ServiceConfigTest, MissingBadAndGoodFilesAndTypedMembers) {
+  TestWorld::Options options;
+  TestWorld world(options);
+  const std::filesystem::path folder = world.packagePath() / "Services";
+  WriteText(folder / "good.json", R"({"ready": true, "latency": 0.5, "status": 3, "name": "x", "nested": {"a": 1}, "list": [1]})");
+  WriteText(folder / "broken.json", "{not json");
+  WriteText(folder / "array.json", "[1, 2]");
+
+  ServiceConfig missing = ServiceConfig::Read("none.json");
+  EXPECT_EQ(missing.status(), ServiceConfig::Status::Missing);
+  EXPECT_TRUE(missing.Bool("ready", true));
+
+  for (const char* name : {"broken.json", "array.json"}) {
+    world.ClearLogs();
+    ServiceConfig bad = ServiceConfig::Read(name);
+    EXPECT_TRUE(bad.bad()) << name;
+    int errors = 0;
+    for (const auto& entry : world.logs())
+      if (entry.type == engine::LogType::Error && entry.message.find(name) != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 1) << "one error naming " << name;
+  }
+
+  ServiceConfig good = ServiceConfig::Read("good.json");
+  ASSERT_TRUE(good.ok());
+  EXPECT_TRUE(good.Bool("ready", false));
+  EXPECT_DOUBLE_EQ(good.Number("latency", 0), 0.5);
+  EXPECT_EQ(good.Integer("status", 0), 3);
+  EXPECT_EQ(good.Text("name", ""), "x");
+  ASSERT_NE(good.Object("nested"), nullptr);
+  EXPECT_EQ(good.Integer(*good.Object("nested"), "a", 0), 1);
+  ASSERT_NE(good.Array("list"), nullptr);
+
+  world.ClearLogs();
+  EXPECT_EQ(good.Integer("name", 7), 7);
+  EXPECT_EQ(good.Integer("latency", 7), 7) << "a fraction is not a whole number";
+  EXPECT_EQ(good.Text("ready", "d"), "d");
+  EXPECT_EQ(good.Object("list"), nullptr);
+  EXPECT_TRUE(world.Logged(engine::LogType::Warning, "\"name\""));
+}
+
+TEST(ServiceConfigTest, TheServicesFolderSettingReplacesThePackagesFolder) {
+  TestWorld::Options options;
+  options.servicesPath = std::filesystem::temp_directory_path() / "pellimore-services-folder-test";
+  std::filesystem::remove_all(options.servicesPath);
+  TestWorld world(options);
+  WriteText(options.servicesPath / "x.json", R"({"v": 2})");
+  WriteText(world.packagePath() / "Services" / "x.json", R"({"v": 1})");
+  EXPECT_EQ(ServiceConfig::Folder(), options.servicesPath);
+  EXPECT_EQ(ServiceConfig::Read("x.json").Integer("v", 0), 2);
+  std::filesystem::remove_all(options.servicesPath);
+}
+
+TEST(ServiceRecordTest, AppendsOneTimedJsonLinePerEntryFromAnyThread) {
+  TestWorld world;
+  ServiceRecord record("things.jsonl");
+  EXPECT_EQ(record.path(), world.dataPath() / "services" / "things.jsonl");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&record, t] {
+      for (int i = 0; i < 25; ++i) record.Append({{"thread", t}, {"i", i}, {"text", "a \"quoted\"\nline"}});
+    });
+  for (auto& thread : threads) thread.join();
+  const auto lines = Lines(record.path());
+  ASSERT_EQ(lines.size(), 100u);
+  for (const std::string& line : lines) {
+    const auto json = nlohmann::ordered_json::parse(line, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << line;
+    EXPECT_EQ(json.begin().key(), "time");
+    EXPECT_EQ(json["text"], "a \"quoted\"\nline");
+  }
+}
