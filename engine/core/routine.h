@@ -117,6 +117,11 @@ struct WaitForEndOfFrame {
 };
 
 // Checks the predicate once a frame, from the next frame on.
+// Hazard: g++ 12 destroys a lambda temporary inside a co_await expression twice when the
+// routine is destroyed while it waits, so a lambda whose captures own something (a
+// shared_ptr, a string) must not be written inside the co_await. Name the wait first:
+//   WaitUntil answered([state] { return state->done; });
+//   co_await answered;
 struct WaitUntil {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}

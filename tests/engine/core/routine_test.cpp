@@ -247,3 +247,25 @@ TEST_F(RoutineTest, ThrowingRoutineIsLoggedAndEnds) {
 }
 
 }  // namespace
+
+TEST_F(RoutineTest, NamedWaitsReleaseWhatTheyHoldOnceWhenTheOwnerIsDestroyedWhileWaiting) {
+  auto held = std::make_shared<int>(7);
+  auto op = std::make_shared<AsyncOperation>();
+  Host* second = GameObject::Create("second")->AddComponent<Host>();
+  host->StartCoroutine([](std::shared_ptr<int> h) -> Routine {
+    WaitUntil never([h] { return false; });
+    co_await never;
+  }(held));
+  second->StartCoroutine([](std::shared_ptr<int> h, std::shared_ptr<AsyncOperation> o) -> Routine {
+    WaitWhile always([h] { return true; });
+    co_await always;
+    co_await o;
+  }(held, op));
+  tw.Step();
+  Destroy(host->gameObject());
+  Destroy(second->gameObject());
+  tw.Step(2);
+  EXPECT_EQ(held.use_count(), 1);
+  EXPECT_EQ(*held, 7);
+  EXPECT_EQ(op.use_count(), 1);
+}
