@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -8,6 +9,9 @@
 namespace engine {
 class Object;
 }
+
+class IRemoteConfigClient;
+struct TaskResult;
 
 // The one door through which the game reads remote configuration. Once analytics is ready it
 // fetches the server values once per process and activates them; getters answer the
@@ -40,6 +44,29 @@ class FirebaseRemoteConfigHelper : public engine::Behaviour {
   static bool HasInitialized(bool logError);
   static void FetchData();
 
+  // The installation's auth token, or nothing, on the main thread.
+  void GetFirebaseInstallationIdAsync(std::function<void(std::optional<std::string> token)> callback);
+  const std::string& GetFirebaseInstallationId();
+  static IRemoteConfigClient& GetFirebaseInstance();
+  void SetDefaultValues();
+
+  // The readiness answer of the analytics facade: true starts, false ends the wait with a
+  // failed result.
+  void OnFirebaseReady(engine::Object* sender, bool isReady);
+
  protected:
   void Awake() override;
+
+ private:
+  void Init();
+  void ContinueInit();
+  static void FetchDataAsync();
+  static void OnFetched(const TaskResult& result);
+  static void ReportError(const TaskResult& result);
+  static void FetchComplete(bool success);
+  static void Raise(bool success);
+  static bool UseCache();
+
+  bool m_duplicate = false;
+  bool m_started = false;
 };
