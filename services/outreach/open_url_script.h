@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
 
 // Opens an outside page: the owning app's link first when there is one, then, unless the
 // player left the game for that app within a second, the web address.
@@ -20,6 +21,12 @@ class OpenUrlScript : public engine::Behaviour {
   void OnApplicationFocus(bool focused) override;
   // Fills the addresses when the component starts; nothing here.
   virtual void OnStartUrl() {}
+
+ private:
+  static engine::Routine FallBackToWeb(OpenUrlScript* self);
+  static void Open(const std::string& address);
+
+  engine::Coroutine m_fallBack;  // the wait after an app link; a new click restarts it
 };
 
 // Points the addresses at the game's own store page.
@@ -29,5 +36,7 @@ class OpenUrlMyStore : public OpenUrlScript {
   static std::string PLAY_STORE_URL();
 
  protected:
+  // Filled as soon as the component exists, so that OpenUrl works in its first frame.
+  void Awake() override { OnStartUrl(); }
   void OnStartUrl() override;
 };
