@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "services/register_services.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ void RegisterGame(engine::World& world) {
   RegisterSettings(world);
   RegisterMaintenance(world);
   RegisterBackgroundEffects(world.resources());
+  RegisterServices(world);
   world.RegisterScene(kFirstScene, [](engine::Scene) {
+    CreateServiceObjects();
     engine::GameObject* root = engine::GameObject::Create("MainController");
     root->AddComponent<TitleBootstrap>();
   });
