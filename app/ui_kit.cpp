@@ -131,6 +131,39 @@ engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, c
   return label;
 }
 
+engine::Label* CreateFittedLabel(engine::Transform* parent, const std::string& name, const std::string& text,
+                                 TextStyle style, engine::Color color, int minSize) {
+  engine::Label* label = CreateLabel(parent, name, text, style, color);
+  label->resizeTextForBestFit = true;
+  label->resizeTextMinSize = minSize;
+  label->resizeTextMaxSize = label->fontSize;
+  return label;
+}
+
+void FitOnOneLine(engine::Label* label, float width, int minSize) {
+  const int largest = label->fontSize;
+  label->resizeTextForBestFit = false;
+  label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  while (label->preferredSize().x > width && label->fontSize > minSize) label->fontSize -= 2;
+  if (label->preferredSize().x <= width) return;
+  label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+  label->resizeTextForBestFit = true;
+  label->resizeTextMinSize = minSize;
+  label->resizeTextMaxSize = largest;
+}
+
+engine::RectTransform* PlaceFromTop(engine::RectTransform* rect, float top, float x) {
+  rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+  rect->SetPivot({0.5f, 1.f});
+  rect->SetAnchoredPosition({x, -top});
+  return rect;
+}
+
+engine::RectTransform* PlaceFromTop(engine::RectTransform* rect, float top, engine::Vector2 size, float x) {
+  rect->SetSizeDelta(size);
+  return PlaceFromTop(rect, top, x);
+}
+
 engine::Button* CreateButton(engine::Transform* parent, const std::string& name, const std::string& caption,
                              ButtonStyle style, engine::Vector2 size) {
   engine::Image* face = CreateImage(parent, name, ButtonSprite(style));

@@ -108,6 +108,15 @@ engine::Image* CreatePanelHeader(engine::RectTransform* panel, engine::Color col
 // Text in the given style, centred in its rect; titles and buttons are bold.
 engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, const std::string& text,
                            TextStyle style = TextStyle::Body, engine::Color color = Colors::Plum);
+// A label whose type shrinks, down to `minSize`, until the text fits its box.
+engine::Label* CreateFittedLabel(engine::Transform* parent, const std::string& name, const std::string& text,
+                                 TextStyle style, engine::Color color, int minSize);
+// Shrinks the type until the words fit `width` on one line; words that do not fit even at
+// `minSize` wrap instead. For titles and captions that read best on one line.
+void FitOnOneLine(engine::Label* label, float width, int minSize);
+// Anchors a rect at the top centre of its parent, `top` pixels down and `x` to the side.
+engine::RectTransform* PlaceFromTop(engine::RectTransform* rect, float top, float x = 0.f);
+engine::RectTransform* PlaceFromTop(engine::RectTransform* rect, float top, engine::Vector2 size, float x = 0.f);
 // A rounded button with a lip and its caption in a child "Label".
 engine::Button* CreateButton(engine::Transform* parent, const std::string& name, const std::string& caption,
                              ButtonStyle style = ButtonStyle::Primary,

@@ -33,29 +33,6 @@ constexpr float kBottom = 56.f;
 constexpr float kPanelHeight =
     kBodyTop + kBodyHeight + UiKit::Metrics::Gap + kLinkHeight + 40.f + UiKit::Metrics::ButtonHeight + kBottom;
 
-engine::Label* FittedLabel(engine::Transform* parent, const std::string& name, const std::string& key,
-                           UiKit::TextStyle style, engine::Color colour, int minSize) {
-  engine::Label* label = UiKit::CreateLabel(parent, name, LocalizationController::Localize(key), style, colour);
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = minSize;
-  label->resizeTextMaxSize = label->fontSize;
-  return label;
-}
-
-// Titles and the link read best on one line: shrinks the type until the words fit `width`;
-// words that do not fit even at `minSize` wrap instead.
-void FitOnOneLine(engine::Label* label, float width, int minSize) {
-  const int largest = label->fontSize;
-  label->resizeTextForBestFit = false;
-  label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-  while (label->preferredSize().x > width && label->fontSize > minSize) label->fontSize -= 2;
-  if (label->preferredSize().x <= width) return;
-  label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = minSize;
-  label->resizeTextMaxSize = largest;
-}
-
 }  // namespace
 
 void PolicyAgreementController::SetPolicyLinkOpener(std::function<void()> opener) {
@@ -86,12 +63,12 @@ void Build() {
   engine::RectTransform* panel = UiKit::CreatePanel(root->transform(), "Panel", {kPanelWidth, kPanelHeight});
   engine::Image* header = UiKit::CreatePanelHeader(panel);
   header->raycastTarget = false;
-  engine::Label* title = FittedLabel(header->rectTransform(), "Title", "POLICY_TITLE", UiKit::TextStyle::Title,
+  engine::Label* title = UiKit::CreateFittedLabel(header->rectTransform(), "Title", LocalizationController::Localize("POLICY_TITLE"), UiKit::TextStyle::Title,
                                      UiKit::Colors::OnAccent, 40);
   UiKit::Stretch(title->rectTransform(), {40.f, 8.f}, {40.f, 0.f});
-  FitOnOneLine(title, kPanelWidth - 80.f, 40);
+  UiKit::FitOnOneLine(title, kPanelWidth - 80.f, 40);
 
-  engine::Label* body = FittedLabel(panel, "Message", "POLICY_TEXT", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
+  engine::Label* body = UiKit::CreateFittedLabel(panel, "Message", LocalizationController::Localize("POLICY_TEXT"), UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
   body->lineSpacing = 1.15f;
   engine::RectTransform* bodyRect = body->rectTransform();
   bodyRect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
@@ -108,11 +85,11 @@ void Build() {
   engine::Image* linkFace = linkRect->gameObject()->AddComponent<engine::Image>();
   linkFace->color = UiKit::Hex(0xFFFFFF, 0.f);
   auto* linkButton = linkRect->gameObject()->AddComponent<engine::Button>();
-  engine::Label* link = FittedLabel(linkRect, "Label", "POLICY_READ", UiKit::TextStyle::Body,
+  engine::Label* link = UiKit::CreateFittedLabel(linkRect, "Label", LocalizationController::Localize("POLICY_READ"), UiKit::TextStyle::Body,
                                     UiKit::Colors::LavenderDeep, 28);
   link->fontStyle = engine::FontStyle::Bold;
   UiKit::Stretch(link->rectTransform());
-  FitOnOneLine(link, kTextWidth, 34);
+  UiKit::FitOnOneLine(link, kTextWidth, 34);
   engine::Image* underline = UiKit::CreateImage(linkRect, "Underline", "", UiKit::Colors::Lavender);
   underline->raycastTarget = false;
   engine::RectTransform* underlineRect = underline->rectTransform();

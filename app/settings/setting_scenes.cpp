@@ -106,14 +106,6 @@ engine::Image* Picture(engine::Transform* parent, const std::string& name, const
   return image;
 }
 
-engine::RectTransform* FromTop(engine::RectTransform* rect, float top, Vector2 size) {
-  rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-  rect->SetPivot({0.5f, 1.f});
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition({0.f, -top});
-  return rect;
-}
-
 void AddClickSound(engine::GameObject* object) { object->AddComponent<ButtonAudio>(); }
 
 // A switch: the "off" pill is the face, the "on" pill fades in over it while on.
@@ -135,7 +127,7 @@ engine::Toggle* CreateSwitch(engine::Transform* parent) {
 
 engine::RectTransform* CreateRow(engine::RectTransform* card, const std::string& name, float top, const std::string& icon,
                                  const std::string& key) {
-  engine::RectTransform* row = FromTop(UiKit::CreateRect(card, name), top, {kInnerWidth, kRowHeight});
+  engine::RectTransform* row = UiKit::PlaceFromTop(UiKit::CreateRect(card, name), top, {kInnerWidth, kRowHeight});
   engine::Image* picture = Picture(row, "Icon", icon, false);
   engine::RectTransform* iconRect = picture->rectTransform();
   iconRect->SetAnchors({0.f, 0.5f}, {0.f, 0.5f});
@@ -222,7 +214,7 @@ void BuildSettingScene(const std::string& theme) {
   card->SetAnchoredPosition({0.f, kCardY});
 
   engine::Image* header = Picture(card, "Header", "setting_header", true);
-  FromTop(header->rectTransform(), 0.f, {kCardWidth, kHeaderHeight});
+  UiKit::PlaceFromTop(header->rectTransform(), 0.f, {kCardWidth, kHeaderHeight});
   engine::Label* title = Text(header->rectTransform(), "Title", "SETTING_TITLE", UiKit::TextStyle::Title, &TextColors::title);
   UiKit::Stretch(title->rectTransform(), {150.f, 8.f}, {150.f, 0.f});
   FinishText(title, &TextColors::title, 36);
@@ -274,7 +266,7 @@ void BuildSettingScene(const std::string& theme) {
       CreateRow(card, "LanguageTitle", kLanguageTitleTop, "icon_language", "SETTING_LANGUAGE");
   languageTitle->SetSizeDelta({kInnerWidth, kLanguageTitleHeight});
 
-  engine::RectTransform* list = FromTop(UiKit::CreateRect(card, "LanguageList"), kGridTop, {kInnerWidth, 0.f});
+  engine::RectTransform* list = UiKit::PlaceFromTop(UiKit::CreateRect(card, "LanguageList"), kGridTop, {kInnerWidth, 0.f});
   auto* grid = list->gameObject()->AddComponent<engine::GridLayoutGroup>();
   grid->cellSize = kCellSize;
   grid->spacing = kCellSpacing;

@@ -40,14 +40,6 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-engine::RectTransform* FromTop(engine::RectTransform* rect, float top, engine::Vector2 size) {
-  rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-  rect->SetPivot({0.5f, 1.f});
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition({0.f, -top});
-  return rect;
-}
-
 engine::Button* PlaceButton(engine::RectTransform* panel, const char* name, const char* caption, UiKit::ButtonStyle style,
                             float x) {
   engine::Button* button = UiKit::CreateButton(panel, name, caption, style, {kButtonWidth, UiKit::Metrics::ButtonHeight});
@@ -61,7 +53,7 @@ engine::Button* PlaceButton(engine::RectTransform* panel, const char* name, cons
 engine::InputField* CreateField(engine::RectTransform* panel) {
   engine::Image* face = UiKit::CreateImage(panel, "DeviceIdInput", "UI/bar_track", UiKit::Colors::Cloud);
   face->type = engine::Image::Type::Sliced;
-  FromTop(face->rectTransform(), kFieldTop, {kInnerWidth, kFieldHeight});
+  UiKit::PlaceFromTop(face->rectTransform(), kFieldTop, {kInnerWidth, kFieldHeight});
   auto* field = face->gameObject()->AddComponent<engine::InputField>();
   field->SetTargetGraphic(face);
 
@@ -110,7 +102,7 @@ engine::GameObject* BuildPanel(engine::Transform* parent) {
                                            "Ids separated by commas. Set makes them test devices in the EEA.",
                                            UiKit::TextStyle::Small, UiKit::Colors::PlumSoft);
   hint->lineSpacing = 1.15f;
-  FromTop(hint->rectTransform(), kHintTop, {kInnerWidth, kHintHeight});
+  UiKit::PlaceFromTop(hint->rectTransform(), kHintTop, {kInnerWidth, kHintHeight});
 
   debugger->deviceIdInput = CreateField(panel);
 

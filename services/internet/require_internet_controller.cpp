@@ -27,24 +27,12 @@ constexpr float kMessageHeight = 250.f;
 constexpr float kButtonTop = kMessageTop + kMessageHeight + 56.f;
 constexpr float kCardHeight = kButtonTop + UiKit::Metrics::ButtonHeight + UiKit::Metrics::Padding;
 
-engine::RectTransform* FromTop(engine::RectTransform* rect, float top, Vector2 size) {
-  rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-  rect->SetPivot({0.5f, 1.f});
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition({0.f, -top});
-  return rect;
-}
-
 // A caption or title: one line that shrinks to fit its box.
 void OneLine(engine::Label* label) { label->horizontalOverflow = engine::HorizontalWrapMode::Overflow; }
 
 engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& key, UiKit::TextStyle style,
                     engine::Color color, int minSize) {
-  engine::Label* label = UiKit::CreateLabel(parent, name, key, style, color);
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = minSize;
-  label->resizeTextMaxSize = label->fontSize;
-  label->raycastTarget = false;
+  engine::Label* label = UiKit::CreateFittedLabel(parent, name, key, style, color, minSize);
   label->gameObject()->AddComponent<LocalizedRichTextDirect>();
   return label;
 }
@@ -64,16 +52,16 @@ void BuildRequireInternetScene() {
   OneLine(title);
 
   engine::Image* icon = UiKit::CreateImage(card, "Icon", "UI/Internet/no_connection");
-  FromTop(icon->rectTransform(), kIconTop, {kIconSize, kIconSize});
+  UiKit::PlaceFromTop(icon->rectTransform(), kIconTop, {kIconSize, kIconSize});
   icon->preserveAspect = true;
   icon->raycastTarget = false;
 
   engine::Label* message = Text(card, "Message", "INTERNET_MESSAGE", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
-  FromTop(message->rectTransform(), kMessageTop, {kInnerWidth, kMessageHeight});
+  UiKit::PlaceFromTop(message->rectTransform(), kMessageTop, {kInnerWidth, kMessageHeight});
 
   engine::Button* retry = UiKit::CreateButton(card, "RetryButton", "INTERNET_RETRY", UiKit::ButtonStyle::Primary,
                                               {560.f, UiKit::Metrics::ButtonHeight});
-  FromTop(retry->gameObject()->GetComponent<engine::RectTransform>(), kButtonTop, {560.f, UiKit::Metrics::ButtonHeight});
+  UiKit::PlaceFromTop(retry->gameObject()->GetComponent<engine::RectTransform>(), kButtonTop, {560.f, UiKit::Metrics::ButtonHeight});
   if (auto* caption = retry->gameObject()->GetComponentInChildren<engine::Label>(true)) {
     caption->resizeTextForBestFit = true;
     caption->resizeTextMinSize = 30;

@@ -29,26 +29,6 @@ constexpr float kBottom = 64.f;
 constexpr float kPanelHeight =
     kButtonsTop + 2.f * UiKit::Metrics::ButtonHeight + UiKit::Metrics::Gap + kBottom;
 
-// Shrinks the type until the words fit `width` on one line; words that do not fit even at
-// `minSize` wrap instead.
-void FitOnOneLine(engine::Label* label, float width, int minSize) {
-  label->resizeTextForBestFit = false;
-  label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-  const int largest = label->fontSize;
-  while (label->preferredSize().x > width && label->fontSize > minSize) label->fontSize -= 2;
-  if (label->preferredSize().x <= width) return;
-  label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = minSize;
-  label->resizeTextMaxSize = largest;
-}
-
-void PlaceFromTop(engine::RectTransform* rect, float top) {
-  rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-  rect->SetPivot({0.5f, 1.f});
-  rect->SetAnchoredPosition({0.f, -top});
-}
-
 // A wide button with the link's glyph at its left and the caption in the room beside it.
 engine::Label* CreateLinkButton(engine::RectTransform* panel, const std::string& name, const std::string& captionKey,
                       const std::string& glyph, UiKit::ButtonStyle style, ExternalLinkButton::LinkType type,
@@ -56,7 +36,7 @@ engine::Label* CreateLinkButton(engine::RectTransform* panel, const std::string&
   engine::Button* button = UiKit::CreateButton(panel, name, LocalizationController::Localize(captionKey), style,
                                                {kButtonWidth, UiKit::Metrics::ButtonHeight});
   auto* rect = button->gameObject()->GetComponent<engine::RectTransform>();
-  PlaceFromTop(rect, top);
+  UiKit::PlaceFromTop(rect, top);
 
   engine::Image* icon = UiKit::CreateImage(rect, "Glyph", glyph);
   icon->raycastTarget = false;
@@ -72,7 +52,7 @@ engine::Label* CreateLinkButton(engine::RectTransform* panel, const std::string&
   const float captionLeft = kGlyphInset + kGlyphSize + 20.f;
   const float captionRight = 40.f;
   UiKit::Stretch(caption->rectTransform(), {captionLeft, UiKit::Metrics::ButtonLip}, {captionRight, 0.f});
-  FitOnOneLine(caption, kButtonWidth - captionLeft - captionRight, 34);
+  UiKit::FitOnOneLine(caption, kButtonWidth - captionLeft - captionRight, 34);
 
   button->gameObject()->AddComponent<OpenUrlScript>();
   auto* link = button->gameObject()->AddComponent<ExternalLinkButton>();
@@ -97,7 +77,7 @@ void Build() {
                                             UiKit::TextStyle::Title, UiKit::Colors::OnAccent);
   // Clear of the close button on the right, and as far in on the left so the title stays centred.
   UiKit::Stretch(title->rectTransform(), {150.f, 8.f}, {150.f, 0.f});
-  FitOnOneLine(title, kPanelWidth - 300.f, 40);
+  UiKit::FitOnOneLine(title, kPanelWidth - 300.f, 40);
 
   engine::Button* close = UiKit::CreateCloseButton(panel);
   auto* closeRect = close->gameObject()->GetComponent<engine::RectTransform>();
@@ -112,7 +92,7 @@ void Build() {
   message->resizeTextMaxSize = message->fontSize;
   engine::RectTransform* messageRect = message->rectTransform();
   messageRect->SetSizeDelta({kTextWidth, kMessageHeight});
-  PlaceFromTop(messageRect, kMessageTop);
+  UiKit::PlaceFromTop(messageRect, kMessageTop);
 
   engine::Label* fanpage = CreateLinkButton(panel, "FanpageButton", "SOCIAL_FANPAGE", "UI/Social/facebook", UiKit::ButtonStyle::Primary,
                    ExternalLinkButton::LinkType::Facebook, kButtonsTop);

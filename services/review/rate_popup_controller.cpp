@@ -43,24 +43,12 @@ constexpr float kNotNowTop = kRateTop + UiKit::Metrics::ButtonHeight + 12.f;
 constexpr float kNotNowHeight = 96.f;
 constexpr float kCardHeight = kNotNowTop + kNotNowHeight + 36.f;
 
-engine::RectTransform* FromTop(engine::RectTransform* rect, float top, Vector2 size, float x = 0.f) {
-  rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-  rect->SetPivot({0.5f, 1.f});
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition({x, -top});
-  return rect;
-}
-
 // A caption or title: one line that shrinks to fit its box.
 void OneLine(engine::Label* label) { label->horizontalOverflow = engine::HorizontalWrapMode::Overflow; }
 
 engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& key, UiKit::TextStyle style,
                     engine::Color color, int minSize) {
-  engine::Label* label = UiKit::CreateLabel(parent, name, key, style, color);
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = minSize;
-  label->resizeTextMaxSize = label->fontSize;
-  label->raycastTarget = false;
+  engine::Label* label = UiKit::CreateFittedLabel(parent, name, key, style, color, minSize);
   label->gameObject()->AddComponent<LocalizedRichTextDirect>();
   return label;
 }
@@ -68,7 +56,7 @@ engine::Label* Text(engine::Transform* parent, const std::string& name, const st
 engine::Button* Star(engine::RectTransform* card, int index, engine::Ref<engine::Image>& lit) {
   const float x = (static_cast<float>(index) - (kStarCount - 1) / 2.f) * (kStarSize + kStarGap);
   engine::Image* face = UiKit::CreateImage(card, "Star" + std::to_string(index + 1), "UI/Rate/star_off");
-  FromTop(face->rectTransform(), kStarsTop, {kStarSize, kStarSize}, x);
+  UiKit::PlaceFromTop(face->rectTransform(), kStarsTop, {kStarSize, kStarSize}, x);
   face->preserveAspect = true;
   engine::Image* on = UiKit::CreateImage(face->rectTransform(), "Lit", "UI/Rate/star_on");
   UiKit::Stretch(on->rectTransform());
@@ -98,16 +86,16 @@ void BuildRatePopupScene() {
   OneLine(title);
 
   engine::Image* heart = UiKit::CreateImage(card, "Heart", "UI/Rate/rate_heart");
-  FromTop(heart->rectTransform(), kHeartTop, {kHeartSize, kHeartSize});
+  UiKit::PlaceFromTop(heart->rectTransform(), kHeartTop, {kHeartSize, kHeartSize});
   heart->preserveAspect = true;
   heart->raycastTarget = false;
 
   engine::Label* message = Text(card, "Message", "RATE_MESSAGE", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
-  FromTop(message->rectTransform(), kMessageTop, {kInnerWidth, kMessageHeight});
+  UiKit::PlaceFromTop(message->rectTransform(), kMessageTop, {kInnerWidth, kMessageHeight});
 
   // The slider takes drags along the row; the stars over it take taps.
   engine::Image* track = UiKit::CreateImage(card, "RateSlider", "", {1.f, 1.f, 1.f, 0.f});
-  FromTop(track->rectTransform(), kStarsTop, {kStarsWidth, kStarSize});
+  UiKit::PlaceFromTop(track->rectTransform(), kStarsTop, {kStarsWidth, kStarSize});
   auto* slider = track->gameObject()->AddComponent<engine::Slider>();
   slider->SetMaxValue(static_cast<float>(kStarCount));
   slider->SetWholeNumbers(true);
@@ -125,7 +113,7 @@ void BuildRatePopupScene() {
 
   engine::Button* rateButton = UiKit::CreateButton(card, "RateButton", "RATE_BUTTON", UiKit::ButtonStyle::Primary,
                                                    {560.f, UiKit::Metrics::ButtonHeight});
-  FromTop(rateButton->gameObject()->GetComponent<engine::RectTransform>(), kRateTop, {560.f, UiKit::Metrics::ButtonHeight});
+  UiKit::PlaceFromTop(rateButton->gameObject()->GetComponent<engine::RectTransform>(), kRateTop, {560.f, UiKit::Metrics::ButtonHeight});
   if (auto* caption = rateButton->gameObject()->GetComponentInChildren<engine::Label>(true)) {
     caption->resizeTextForBestFit = true;
     caption->resizeTextMinSize = 30;
@@ -139,7 +127,7 @@ void BuildRatePopupScene() {
   });
 
   engine::Image* notNowFace = UiKit::CreateImage(card, "NotNowButton", "", {1.f, 1.f, 1.f, 0.f});
-  FromTop(notNowFace->rectTransform(), kNotNowTop, {560.f, kNotNowHeight});
+  UiKit::PlaceFromTop(notNowFace->rectTransform(), kNotNowTop, {560.f, kNotNowHeight});
   auto* notNow = notNowFace->gameObject()->AddComponent<engine::Button>();
   notNow->SetTargetGraphic(notNowFace);
   notNowFace->gameObject()->AddComponent<ButtonAudio>();
