@@ -13,8 +13,6 @@
 
 namespace {
 
-engine::WorldLocal<engine::Ref<AdjustWrapper>> g_instance;
-
 constexpr const char* kRevenueSourceAdmob = "admob_sdk";
 constexpr const char* kRevenueSourceMax = "applovin_max_sdk";
 
@@ -32,30 +30,9 @@ std::string Amount(double amount) {
 
 }  // namespace
 
-AdjustWrapper* AdjustWrapper::instance() {
-  if (engine::World::Current() == nullptr) return nullptr;
-  return g_instance.Get().Get();
-}
-
-void AdjustWrapper::Awake() {
-  if (AdjustWrapper* live = instance(); live != nullptr && live != this) {
-    m_duplicate = true;
-    SetEnabled(false);
-    engine::Destroy(gameObject());
-    return;
-  }
-  g_instance.Get() = this;
-  if (transform()->parent() != nullptr) transform()->SetParent(nullptr);
-  engine::DontDestroyOnLoad(gameObject());
-}
-
 void AdjustWrapper::Start() {
-  if (m_duplicate || !initializeAutomatically || m_started) return;
+  if (isDuplicate() || !initializeAutomatically || m_started) return;
   Init();
-}
-
-void AdjustWrapper::OnDestroy() {
-  if (!m_duplicate && instance() == this) g_instance.Get() = nullptr;
 }
 
 void AdjustWrapper::Init() {

@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/core/singleton.h"
 #include "platform/attribution_client.h"
 
 // Starts the install-attribution client once per process and forwards attribution events
 // and ad revenue to it. One live copy, kept across scene loads; a later copy destroys its
 // own object and does nothing else. The live copy starts the client at its first frame
 // (Start), so that the design-time values set after the component was added count.
-class AdjustWrapper : public engine::Behaviour {
+class AdjustWrapper : public engine::Singleton<AdjustWrapper> {
  public:
   static constexpr const char* kTemplate = "AdjustWrapper";
   static constexpr const char* kSettingsFile = "attribution.json";
@@ -25,7 +25,7 @@ class AdjustWrapper : public engine::Behaviour {
   bool logConsoleDebugBuild = true;
 
   // The live copy; null when there is none.
-  static AdjustWrapper* instance();
+  static AdjustWrapper* instance() { return InstanceIfExists(); }
 
   // Configures and starts the client: sandbox with debugLogLevel in development builds,
   // production with log level Error in release builds (debugLogLevel is overwritten).
@@ -49,12 +49,9 @@ class AdjustWrapper : public engine::Behaviour {
                               const std::string& adRevenueUnit, const std::string& adRevenuePlacement);
 
  protected:
-  void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
-  bool m_duplicate = false;
   bool m_started = false;
   AttributionConfig m_config;
 };

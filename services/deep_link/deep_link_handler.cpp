@@ -21,7 +21,6 @@
 namespace {
 
 struct HandlerState {
-  engine::Ref<DeepLinkHandler> instance;
   DeepLinkHandler::DressRoomOpener opener;
 };
 
@@ -67,26 +66,8 @@ bool ParseInt32(const std::string& text, int& value) {
 
 }  // namespace
 
-DeepLinkHandler* DeepLinkHandler::Instance() {
-  if (engine::World::Current() == nullptr) return nullptr;
-  return g_state.Get().instance.Get();
-}
-
-void DeepLinkHandler::Awake() {
-  if (DeepLinkHandler* live = Instance(); live != nullptr && live != this) {
-    m_duplicate = true;
-    SetEnabled(false);
-    engine::Destroy(gameObject());
-    return;
-  }
-  g_state.Get().instance = this;
-  if (transform()->parent() != nullptr) transform()->SetParent(nullptr);
-  engine::DontDestroyOnLoad(gameObject());
+void DeepLinkHandler::OnSingletonAwake() {
   if (initializeOnAwake) Init();
-}
-
-void DeepLinkHandler::OnDestroy() {
-  if (!m_duplicate && Instance() == this) g_state.Get().instance = nullptr;
 }
 
 void DeepLinkHandler::Init() {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/cosmetic_item_data.h"
-#include "engine/core/component.h"
+#include "engine/core/singleton.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 
@@ -22,7 +22,7 @@ struct DeepLinkDressRoomRequest {
 // during the launch (HandleLaunchLinks), and from then on links are only remembered. One
 // live copy, kept across scene loads; a later copy destroys its own object and does nothing
 // else.
-class DeepLinkHandler : public engine::Behaviour {
+class DeepLinkHandler : public engine::Singleton<DeepLinkHandler> {
  public:
   static constexpr const char* kTemplate = "DeepLinkHandler";
   static constexpr const char* kDressRoomScene = "DressRoom";
@@ -36,7 +36,7 @@ class DeepLinkHandler : public engine::Behaviour {
   std::string deeplinkURL;
 
   // The live copy; null when there is none.
-  static DeepLinkHandler* Instance();
+  static DeepLinkHandler* Instance() { return InstanceIfExists(); }
 
   // Subscribes to the platform's link event, once.
   void Init();
@@ -62,13 +62,11 @@ class DeepLinkHandler : public engine::Behaviour {
   static bool HandleLaunchLinks();
 
  protected:
-  void Awake() override;
-  void OnDestroy() override;
+  void OnSingletonAwake() override;
 
  private:
   engine::Routine CoLoadTargetScene(std::string sceneName, DeepLinkDressRoomRequest data);
 
-  bool m_duplicate = false;
   // The link whose opening was started, so the launch's end does not open it twice.
   std::optional<std::string> m_openedURL;
   engine::Subscription m_linkSubscription;

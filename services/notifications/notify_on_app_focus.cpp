@@ -14,7 +14,6 @@
 namespace {
 
 struct FocusState {
-  engine::Ref<NotifyOnAppFocus> instance;
   std::optional<uint64_t> handledOpening;
 };
 
@@ -22,30 +21,10 @@ engine::WorldLocal<FocusState> g_state;
 
 }  // namespace
 
-NotifyOnAppFocus* NotifyOnAppFocus::instance() {
-  if (engine::World::Current() == nullptr) return nullptr;
-  return g_state.Get().instance.Get();
-}
-
-void NotifyOnAppFocus::Awake() {
-  if (NotifyOnAppFocus* live = instance(); live != nullptr && live != this) {
-    m_duplicate = true;
-    SetEnabled(false);
-    engine::Destroy(gameObject());
-    return;
-  }
-  g_state.Get().instance = this;
-  if (transform()->parent() != nullptr) transform()->SetParent(nullptr);
-  engine::DontDestroyOnLoad(gameObject());
-  CheckOpen();
-}
-
-void NotifyOnAppFocus::OnDestroy() {
-  if (!m_duplicate && instance() == this) g_state.Get().instance = nullptr;
-}
+void NotifyOnAppFocus::OnSingletonAwake() { CheckOpen(); }
 
 void NotifyOnAppFocus::OnApplicationFocus(bool) {
-  if (!m_duplicate) CheckOpen();
+  if (!isDuplicate()) CheckOpen();
 }
 
 std::optional<NotificationIntent> NotifyOnAppFocus::CheckOpen() {

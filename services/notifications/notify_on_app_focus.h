@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/core/component.h"
+#include "engine/core/singleton.h"
 #include "platform/local_notifications.h"
 
 // Notices that the game was opened from a notification: the morning reminder (id 10000) is
@@ -10,21 +10,18 @@
 // the tray. Each opening is handled once, however often the focus changes afterwards. One
 // live copy, kept across scene loads; a later copy destroys its own object and does nothing
 // else.
-class NotifyOnAppFocus : public engine::Behaviour {
+class NotifyOnAppFocus : public engine::Singleton<NotifyOnAppFocus> {
  public:
   static constexpr const char* kTemplate = "NotifyOnAppFocus";
   static constexpr int kMorningReminderId = 10000;
 
-  static NotifyOnAppFocus* instance();
+  // The live copy; null when there is none.
+  static NotifyOnAppFocus* instance() { return InstanceIfExists(); }
 
   // The notification that last opened the game, or none; handles it when it is a new opening.
   static std::optional<NotificationIntent> CheckOpen();
 
  protected:
-  void Awake() override;
-  void OnDestroy() override;
+  void OnSingletonAwake() override;
   void OnApplicationFocus(bool focused) override;
-
- private:
-  bool m_duplicate = false;
 };
