@@ -1,5 +1,6 @@
 #include "app/ui_kit.h"
 
+#include "app/localization/localized_rich_text_direct.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -137,6 +138,13 @@ engine::Label* CreateFittedLabel(engine::Transform* parent, const std::string& n
   label->resizeTextForBestFit = true;
   label->resizeTextMinSize = minSize;
   label->resizeTextMaxSize = label->fontSize;
+  return label;
+}
+
+engine::Label* CreateLocalizedLabel(engine::Transform* parent, const std::string& name, const std::string& key,
+                                    TextStyle style, engine::Color color, int minSize) {
+  engine::Label* label = CreateFittedLabel(parent, name, key, style, color, minSize);
+  label->gameObject()->AddComponent<LocalizedRichTextDirect>();
   return label;
 }
 

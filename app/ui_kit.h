@@ -111,6 +111,9 @@ engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, c
 // A label whose type shrinks, down to `minSize`, until the text fits its box.
 engine::Label* CreateFittedLabel(engine::Transform* parent, const std::string& name, const std::string& text,
                                  TextStyle style, engine::Color color, int minSize);
+// A fitted label showing the localized text of `key`, kept up to date when the language changes.
+engine::Label* CreateLocalizedLabel(engine::Transform* parent, const std::string& name, const std::string& key,
+                                    TextStyle style, engine::Color color, int minSize);
 // Shrinks the type until the words fit `width` on one line; words that do not fit even at
 // `minSize` wrap instead. For titles and captions that read best on one line.
 void FitOnOneLine(engine::Label* label, float width, int minSize);

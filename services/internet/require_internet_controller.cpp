@@ -30,13 +30,6 @@ constexpr float kCardHeight = kButtonTop + UiKit::Metrics::ButtonHeight + UiKit:
 // A caption or title: one line that shrinks to fit its box.
 void OneLine(engine::Label* label) { label->horizontalOverflow = engine::HorizontalWrapMode::Overflow; }
 
-engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& key, UiKit::TextStyle style,
-                    engine::Color color, int minSize) {
-  engine::Label* label = UiKit::CreateFittedLabel(parent, name, key, style, color, minSize);
-  label->gameObject()->AddComponent<LocalizedRichTextDirect>();
-  return label;
-}
-
 void BuildRequireInternetScene() {
   engine::Canvas* canvas = UiKit::CreateScreenCanvas("Canvas");
   engine::GameObject* root = canvas->gameObject();
@@ -47,7 +40,7 @@ void BuildRequireInternetScene() {
   engine::Image* header = UiKit::CreatePanelHeader(card, UiKit::Colors::Lavender);
   header->raycastTarget = false;
   engine::Label* title =
-      Text(header->rectTransform(), "Title", "INTERNET_TITLE", UiKit::TextStyle::Title, UiKit::Colors::OnAccent, 36);
+      UiKit::CreateLocalizedLabel(header->rectTransform(), "Title", "INTERNET_TITLE", UiKit::TextStyle::Title, UiKit::Colors::OnAccent, 36);
   UiKit::Stretch(title->rectTransform(), {40.f, 8.f}, {40.f, 0.f});
   OneLine(title);
 
@@ -56,7 +49,7 @@ void BuildRequireInternetScene() {
   icon->preserveAspect = true;
   icon->raycastTarget = false;
 
-  engine::Label* message = Text(card, "Message", "INTERNET_MESSAGE", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
+  engine::Label* message = UiKit::CreateLocalizedLabel(card, "Message", "INTERNET_MESSAGE", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
   UiKit::PlaceFromTop(message->rectTransform(), kMessageTop, {kInnerWidth, kMessageHeight});
 
   engine::Button* retry = UiKit::CreateButton(card, "RetryButton", "INTERNET_RETRY", UiKit::ButtonStyle::Primary,

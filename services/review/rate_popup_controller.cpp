@@ -46,13 +46,6 @@ constexpr float kCardHeight = kNotNowTop + kNotNowHeight + 36.f;
 // A caption or title: one line that shrinks to fit its box.
 void OneLine(engine::Label* label) { label->horizontalOverflow = engine::HorizontalWrapMode::Overflow; }
 
-engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& key, UiKit::TextStyle style,
-                    engine::Color color, int minSize) {
-  engine::Label* label = UiKit::CreateFittedLabel(parent, name, key, style, color, minSize);
-  label->gameObject()->AddComponent<LocalizedRichTextDirect>();
-  return label;
-}
-
 engine::Button* Star(engine::RectTransform* card, int index, engine::Ref<engine::Image>& lit) {
   const float x = (static_cast<float>(index) - (kStarCount - 1) / 2.f) * (kStarSize + kStarGap);
   engine::Image* face = UiKit::CreateImage(card, "Star" + std::to_string(index + 1), "UI/Rate/star_off");
@@ -81,7 +74,7 @@ void BuildRatePopupScene() {
   engine::Image* header = UiKit::CreatePanelHeader(card);
   header->raycastTarget = false;
   engine::Label* title =
-      Text(header->rectTransform(), "Title", "RATE_TITLE", UiKit::TextStyle::Title, UiKit::Colors::OnAccent, 36);
+      UiKit::CreateLocalizedLabel(header->rectTransform(), "Title", "RATE_TITLE", UiKit::TextStyle::Title, UiKit::Colors::OnAccent, 36);
   UiKit::Stretch(title->rectTransform(), {40.f, 8.f}, {40.f, 0.f});
   OneLine(title);
 
@@ -90,7 +83,7 @@ void BuildRatePopupScene() {
   heart->preserveAspect = true;
   heart->raycastTarget = false;
 
-  engine::Label* message = Text(card, "Message", "RATE_MESSAGE", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
+  engine::Label* message = UiKit::CreateLocalizedLabel(card, "Message", "RATE_MESSAGE", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
   UiKit::PlaceFromTop(message->rectTransform(), kMessageTop, {kInnerWidth, kMessageHeight});
 
   // The slider takes drags along the row; the stars over it take taps.
@@ -132,7 +125,7 @@ void BuildRatePopupScene() {
   notNow->SetTargetGraphic(notNowFace);
   notNowFace->gameObject()->AddComponent<ButtonAudio>();
   engine::Label* notNowText =
-      Text(notNowFace->rectTransform(), "Label", "RATE_NOT_NOW", UiKit::TextStyle::Body, UiKit::Colors::LavenderDeep, 28);
+      UiKit::CreateLocalizedLabel(notNowFace->rectTransform(), "Label", "RATE_NOT_NOW", UiKit::TextStyle::Body, UiKit::Colors::LavenderDeep, 28);
   notNowText->fontStyle = engine::FontStyle::Bold;
   UiKit::Stretch(notNowText->rectTransform());
   OneLine(notNowText);
