@@ -1,5 +1,8 @@
 #include "ads/ad_objects.h"
 
+#include <map>
+#include <string>
+
 #include "platform/mobile_ads.h"
 
 namespace Kestrova::AdsMediation {
@@ -13,10 +16,14 @@ const char* AdNetworkName(AD_NETWORK network) {
     case AD_NETWORK::IronSource: return "IronSource";
     case AD_NETWORK::AppLovinMAX: return "AppLovinMAX";
   }
-  // An unnamed number, as the enumeration's text form would print it.
-  static thread_local std::string text;
-  text = std::to_string(static_cast<int>(network));
-  return text.c_str();
+  // An unnamed number, as the enumeration's text form would print it. Each text is kept for
+  // the thread's life, so two answers held at once (one log line naming two networks) stay
+  // apart.
+  static thread_local std::map<int, std::string> unnamed;
+  const int number = static_cast<int>(network);
+  auto it = unnamed.find(number);
+  if (it == unnamed.end()) it = unnamed.emplace(number, std::to_string(number)).first;
+  return it->second.c_str();
 }
 
 const char* AdObjectStateName(AdObjectState state) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ class AdsManager : public engine::Behaviour {
   ConfigPlacementHideAds configPlacementHideAds;
   ConfigPlacementAdsNetworkPriority configPlacementAdsNetworkPriority;
   bool initializeAutomatically = true;  // design-time: the first copy initialises itself
+  // Test and tool hook: the placement's own interval (timeBetweenShow); when unset, the live
+  // RemoteConfigAdsPlacement's entry is asked.
+  std::function<std::optional<float>(AdPlacement::Type placement)> configPlacementTimeBetweenShow;
 
   // Interstitials.
   void RequestInterstitialNoShow(AdPlacement::Type placement, InterstitialDelegate onAdLoaded, bool showLoading);
@@ -134,18 +138,36 @@ class AdsManager : public engine::Behaviour {
   bool IsLoadingAppOpenAd() const { return isLoadingAppOpenAd; }
   float TimeInGame() const { return _timeInGame; }
   RewardAdsManager* GetRewardAdsManager() { return _rewardAdsManager.get(); }
+  BannerManager* Banners() { return _bannerManager.get(); }  // this copy's; null before Initialize
   const std::vector<IAdsNetworkHelper*>& AdsNetworkHelpers() const { return adsNetworkHelpers; }
 
+  AdsManager();
   ~AdsManager() override;
 
- protected:
+  // Engine hooks (public so that AddComponent can see which of them the core overrides).
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+
+  // The helpers the banner operations ask, without those whose object was destroyed.
+  std::vector<IAdsNetworkHelper*> LiveNetworkHelpers() const;
+  // False for null and for a helper whose object was destroyed.
+  bool HelperAlive(IAdsNetworkHelper* helper) const;
 
  private:
+  void TrackHelper(IAdsNetworkHelper* helper);
+  static IAdsNetworkHelper* LiveCopyOf(IAdsNetworkHelper* helper);
+  float PacingInterval(AdPlacement::Type placement);
+
   // The core's implementation may add what it needs below.
   bool m_duplicate = false;
+  bool m_initializedHere = false;
+  bool m_paused = false;
+  int m_appOpenLoads = 0;
+  std::optional<AdPlacement::Type> m_reloadAfterLoad;
+  std::map<AD_NETWORK, IAdsNetworkHelper*> m_helpers;  // not owned: helper objects
+  std::map<IAdsNetworkHelper*, engine::Ref<engine::Component>> m_helperRefs;
   std::vector<NoAdsDelegate> m_noAds;
   std::vector<IAdsNetworkHelper*> defaultAdsNetworkHelpers;  // not owned: helper objects
   std::vector<IAdsNetworkHelper*> adsNetworkHelpers;         // not owned

@@ -30,7 +30,8 @@ class IAdsNetworkHelper {
   virtual void DestroyBanner(AdPlacement::Type placement) = 0;
 
   virtual void ShowInterstitial(AdPlacement::Type placement, InterstitialDelegate onAdClosed) = 0;
-  // After a load time-out the late load result answers a second time.
+  // With showLoading the answer may be a time-out (false); an ad that arrives later is held
+  // for the next request.
   virtual void RequestInterstitialNoShow(AdPlacement::Type placement, InterstitialDelegate onAdLoaded, bool showLoading) = 0;
 
   virtual void RequestInterstitialRewardedNoShow(AdPlacement::Type placement, RewardDelegate onAdLoaded) = 0;

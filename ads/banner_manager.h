@@ -40,6 +40,15 @@ class BannerManager {
   std::optional<BannerTransform> CurrentShowingBannerTransform() const;
 
  private:
+  // `perAttempt` hears every network's answer; `onEnded` hears once, with the first success
+  // or the final failure.
+  void LoadBanner(AdPlacement::Type placement, std::optional<BannerTransform> transform, BannerLoadDelegate perAttempt,
+                  BannerLoadDelegate onEnded);
+  // Records the load on the object and caches it.
+  void MarkLoading(AdPlacement::Type placement, const std::shared_ptr<BannerAdObject>& object,
+                   const BannerTransform& transform, AD_NETWORK network);
+  IAdsNetworkHelper* FindHelper(AD_NETWORK network) const;
+
   AdsManager* _adsManager;  // not owned
   std::map<AdPlacement::Type, std::shared_ptr<BannerAdObject>> _cachedBanners;
 };

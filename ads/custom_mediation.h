@@ -24,6 +24,8 @@ class CustomMediation {
   static std::string GetAdmobID(AdPlacement::Type placement);
   // The SDK's application id (account setting).
   static std::string GetAdmobAppID();
+  // The targeting keyword of interstitial requests (account setting); empty when unset.
+  static std::string GetInterstitialKeyword();
 
   // The first network of the AdNetworkSetting asset (GoogleAdmob when it lists none).
   static AD_NETWORK CurrentAdNetwork();

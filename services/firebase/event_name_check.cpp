@@ -89,6 +89,19 @@ size_t Utf16Length(std::string_view utf8) {
   return units;
 }
 
+std::string Utf16Prefix(std::string_view utf8, size_t units) {
+  size_t used = 0;
+  size_t end = 0;
+  while (end < utf8.size()) {
+    size_t next = end;
+    const size_t width = NextCodePoint(utf8, next) >= 0x10000 ? 2 : 1;
+    if (used + width > units) break;
+    used += width;
+    end = next;
+  }
+  return std::string(utf8.substr(0, end));
+}
+
 bool IsValidEventName(std::string_view utf8) {
   if (utf8.size() < 2) return false;
   const char first = utf8[0];

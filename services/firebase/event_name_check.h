@@ -11,6 +11,10 @@
 // counts as one unit (it would become one replacement character).
 size_t Utf16Length(std::string_view utf8);
 
+// The longest prefix of the text that is at most `units` UTF-16 code units long, cut only
+// between code points; a malformed byte counts as one unit, as in Utf16Length.
+std::string Utf16Prefix(std::string_view utf8, size_t units);
+
 // A Latin letter followed by at least one word character (a Unicode letter, combining mark,
 // decimal digit or connector punctuation such as '_'), and nothing else.
 bool IsValidEventName(std::string_view utf8);

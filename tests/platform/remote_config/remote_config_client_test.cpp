@@ -228,7 +228,7 @@ TEST_F(LocalRemoteConfigTest, TheDefaultSettingsDefineEveryRemoteKey) {
       {"disable_cosmetic_item", "[]"},   {"using_halloween_loading", "false"},   {"time_between_inter_ad", "18"},
       {"enable_daily_reward", "1"},      {"dressroom_same_bg_showroom", "0"},    {"ab_test_dressup_tips", "0"},
       {"config_popup_dresstip", ""},     {"auto_collapsible_banner", "0"},       {"require_internet", "false"},
-      {"device_id_debug", ""},           {"ads_placement_config_2", ""},
+      {"device_id_debug", ""},
   };
   for (const auto& [key, text] : expected) {
     SCOPED_TRACE(key);
@@ -236,6 +236,9 @@ TEST_F(LocalRemoteConfigTest, TheDefaultSettingsDefineEveryRemoteKey) {
     EXPECT_EQ(value.source, RemoteConfigValue::Source::Remote);
     EXPECT_EQ(value.text, text);
   }
+  // The ads placement table's contents are checked by the ads configuration tests.
+  EXPECT_EQ(client.GetValue("ads_placement_config_2").source, RemoteConfigValue::Source::Remote);
+  EXPECT_FALSE(client.GetValue("ads_placement_config_2").text.empty());
 }
 
 TEST(InstallationsClientTest, LocalTokenIsStableUntilAForcedRefresh) {

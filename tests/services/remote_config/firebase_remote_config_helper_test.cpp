@@ -524,12 +524,14 @@ TEST(RemoteConfigCacheTest, TheSeedAssetDefinesEveryRemoteKey) {
   std::optional<DefaultConfigValue> seeds = DefaultConfigValue::Load();
   ASSERT_TRUE(seeds.has_value());
   std::vector<std::string> keys;
-  for (const auto& value : seeds->configValues) keys.push_back(value.Key + "=" + value.Data);
+  // The ads placement table's contents are checked by the ads configuration tests.
+  for (const auto& value : seeds->configValues)
+    keys.push_back(value.Key + "=" + (value.Key == "ads_placement_config_2" && !value.Data.empty() ? "<table>" : value.Data));
   EXPECT_EQ(keys, (std::vector<std::string>{"enable_gdpr=true", "reward_ad_instant_timeout=false", "theme_ui=default",
                                             "disable_cosmetic_item=[]", "using_halloween_loading=false", "time_between_inter_ad=18",
                                             "enable_daily_reward=1", "dressroom_same_bg_showroom=0", "ab_test_dressup_tips=0",
                                             "config_popup_dresstip=", "auto_collapsible_banner=0", "require_internet=false",
-                                            "device_id_debug=", "ads_placement_config_2="}));
+                                            "device_id_debug=", "ads_placement_config_2=<table>"}));
 }
 
 TEST(GetRemoteConfigTest, HidesItsObjectWhenTheRemoteNumberIsZero) {
