@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "ads/register_ads.h"
 #include "app/audio/register_audio.h"
 #include "app/diagnostics/diagnostics.h"
 #include "app/loading/loading_content.h"
@@ -43,6 +44,7 @@ void RegisterGame(engine::World& world) {
   RegisterMaintenance(world);
   RegisterBackgroundEffects(world.resources());
   RegisterServices(world);
+  RegisterAds(world);
   world.RegisterScene(kFirstScene, [](engine::Scene) {
     CreateServiceObjects();
     engine::GameObject* root = engine::GameObject::Create("MainController");

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "app/analytics_hook.h"
 #include "app/game.h"
@@ -19,6 +16,7 @@
 #include "services/firebase/firebase_manager.h"
 #include "services/internet/check_no_internet.h"
 #include "services/remote_config/firebase_remote_config_helper.h"
+#include "tests/support/package_services.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -33,43 +31,6 @@ TestWorld::Options GameOptions(const fs::path& servicesPath = {}) {
   options.servicesPath = servicesPath;
   return options;
 }
-
-// Steps frames until `done`; the local stand-ins answer from their own threads in wall time.
-bool StepUntil(TestWorld& w, const std::function<bool()>& done, double wallSeconds = 10.0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    w.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A copy of the package's service settings that a test may change.
-class ServicesFolder {
- public:
-  ServicesFolder() {
-    m_path = fs::temp_directory_path() /
-             ("pellimore_services_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_path);
-    fs::copy(TestWorld::BakedPackage() / "Services", m_path, fs::copy_options::recursive);
-  }
-  ~ServicesFolder() {
-    std::error_code error;
-    fs::remove_all(m_path, error);
-  }
-  void Write(const std::string& name, const std::string& text) { std::ofstream(m_path / name, std::ios::binary) << text; }
-  const fs::path& path() const { return m_path; }
-
- private:
-  fs::path m_path;
-};
 
 class GameServices : public ::testing::Test {
  protected:
@@ -101,7 +62,7 @@ TEST_F(GameServices, TheGameStartsItsServicesOverTheDefaultSettingsAndReportsWha
     fetched = success;
     ++fetchAnswers;
   });
-  ASSERT_TRUE(StepUntil(w, [&] { return fetchAnswers > 0; }));
+  ASSERT_TRUE(StepUntilWall(w, [&] { return fetchAnswers > 0; }));
   EXPECT_TRUE(FirebaseManager::FirebaseReady());
   EXPECT_TRUE(fetched);
   EXPECT_EQ(fetchAnswers, 1);
@@ -119,9 +80,9 @@ TEST_F(GameServices, TheGameStartsItsServicesOverTheDefaultSettingsAndReportsWha
   FirebaseManager::LogEvent("Probe_Event", "message", std::string("hello"));
   w.Step();
   const fs::path records = w.dataPath() / "services";
-  ASSERT_TRUE(StepUntil(w, [&] { return ReadText(records / "analytics.jsonl").find("Probe_Event") != std::string::npos; }));
-  EXPECT_NE(ReadText(records / "analytics.jsonl").find("Shell_Probe"), std::string::npos);
-  EXPECT_NE(ReadText(records / "remote_config.jsonl").find("fetch"), std::string::npos);
+  ASSERT_TRUE(StepUntilWall(w, [&] { return ReadWholeFile(records / "analytics.jsonl").find("Probe_Event") != std::string::npos; }));
+  EXPECT_NE(ReadWholeFile(records / "analytics.jsonl").find("Shell_Probe"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(records / "remote_config.jsonl").find("fetch"), std::string::npos);
 
   for (const TestWorld::LogEntry& entry : w.logs()) {
     EXPECT_NE(entry.type, engine::LogType::Error) << entry.message;
@@ -130,7 +91,7 @@ TEST_F(GameServices, TheGameStartsItsServicesOverTheDefaultSettingsAndReportsWha
 }
 
 TEST_F(GameServices, ABadAnalyticsSettingNamesTheFileAndTheGameGoesOnWithItsDefaults) {
-  ServicesFolder folder;
+  PackageServicesFolder folder;
   folder.Write("analytics.json", "{ this is not json");
   TestWorld w(GameOptions(folder.path()));
   Boot(w);
@@ -140,7 +101,7 @@ TEST_F(GameServices, ABadAnalyticsSettingNamesTheFileAndTheGameGoesOnWithItsDefa
     success = ok;
     ++answers;
   });
-  ASSERT_TRUE(StepUntil(w, [&] { return answers > 0; })) << "a caller that registered early is told";
+  ASSERT_TRUE(StepUntilWall(w, [&] { return answers > 0; })) << "a caller that registered early is told";
   EXPECT_FALSE(success);
   EXPECT_FALSE(FirebaseManager::FirebaseReady());
   int errors = 0;
@@ -152,14 +113,14 @@ TEST_F(GameServices, ABadAnalyticsSettingNamesTheFileAndTheGameGoesOnWithItsDefa
 }
 
 TEST_F(GameServices, StartingOfflineTheFetchFailsAndTheGateStaysOff) {
-  ServicesFolder folder;
+  PackageServicesFolder folder;
   folder.Write("network.json", R"({"reachability": "none"})");
   TestWorld w(GameOptions(folder.path()));
   Boot(w);
   // Offline, the fetch fails, so the flag keeps its default (off) and nothing covers the game.
   int answers = 0;
   FirebaseRemoteConfigHelper::CheckAndHandleFetchConfig([&](engine::Object*, bool) { ++answers; });
-  ASSERT_TRUE(StepUntil(w, [&] { return answers > 0; }));
+  ASSERT_TRUE(StepUntilWall(w, [&] { return answers > 0; }));
   EXPECT_FALSE(FirebaseRemoteConfigHelper::HasInitialized(false));
   w.Step(10);
   EXPECT_FALSE(CheckNoInternet::IsShowing());
@@ -167,20 +128,20 @@ TEST_F(GameServices, StartingOfflineTheFetchFailsAndTheGateStaysOff) {
 }
 
 TEST_F(GameServices, WhenTheServerRequiresTheInternetSwitchingTheNetworkOffCoversTheGame) {
-  ServicesFolder folder;
-  std::string remote = ReadText(folder.path() / "remote_config.json");
+  PackageServicesFolder folder;
+  std::string remote = ReadWholeFile(folder.path() / "remote_config.json");
   const std::string from = "\"require_internet\": \"false\"";
   ASSERT_NE(remote.find(from), std::string::npos);
   remote.replace(remote.find(from), from.size(), "\"require_internet\": \"true\"");
   folder.Write("remote_config.json", remote);
   TestWorld w(GameOptions(folder.path()));
   Boot(w);
-  ASSERT_TRUE(StepUntil(w, [] { return FirebaseRemoteConfigHelper::HasInitialized(false); }));
+  ASSERT_TRUE(StepUntilWall(w, [] { return FirebaseRemoteConfigHelper::HasInitialized(false); }));
   w.Step(5);
   EXPECT_FALSE(CheckNoInternet::IsShowing());
 
   folder.Write("network.json", R"({"reachability": "none"})");
-  ASSERT_TRUE(StepUntil(w, [] { return CheckNoInternet::IsShowing(); }));
+  ASSERT_TRUE(StepUntilWall(w, [] { return CheckNoInternet::IsShowing(); }));
   EXPECT_EQ(engine::Application::internetReachability(), engine::NetworkReachability::NotReachable);
 }
 
