@@ -42,7 +42,6 @@ struct CoreEvents {
 };
 
 struct CoreStatics {
-  engine::Ref<AdsManager> instance;
   bool initialized = false;
   float timeBetweenAds = 18.0f;
   float timeBetweenAppOpenAds = 5.0f;
@@ -89,25 +88,6 @@ bool Dying(const engine::Component* component) {
 AdsManager::AdsManager() = default;
 AdsManager::~AdsManager() = default;
 
-AdsManager* AdsManager::Instance() {
-  if (AdsManager* existing = Statics().instance.Get()) return existing;
-  engine::Resources& resources = engine::World::Get().resources();
-  if (resources.HasTemplate(kTemplate)) {
-    engine::GameObject* root = engine::Instantiate(engine::Resources::Load<engine::Template>(kTemplate));
-    if (root != nullptr) root->SetName(kTemplate);
-  }
-  if (Statics().instance.Get() == nullptr) {
-    engine::GameObject* object = engine::GameObject::Create(kTemplate);
-    object->AddComponent<AdsManager>();
-  }
-  return Statics().instance.Get();
-}
-
-AdsManager* AdsManager::InstanceIfExists() {
-  CoreStatics* statics = g_statics.IfCurrent();
-  return statics != nullptr ? statics->instance.Get() : nullptr;
-}
-
 bool AdsManager::Initialized() { return Statics().initialized; }
 
 float AdsManager::TIME_BETWEEN_ADS() { return Statics().timeBetweenAds; }
@@ -131,36 +111,20 @@ engine::Event<AdPlacement::Type, const RewardResult&>& AdsManager::OnRewardAdClo
 engine::Event<AdPlacement::Type>& AdsManager::OnAppOpenAdOpened() { return Events().appOpenOpened; }
 engine::Event<AdPlacement::Type>& AdsManager::OnAppOpenAdClosed() { return Events().appOpenClosed; }
 
-void AdsManager::Awake() {
-  if (AdsManager* existing = Statics().instance.Get(); existing != nullptr && existing != this) {
-    m_duplicate = true;
-    SetEnabled(false);
-    engine::Destroy(gameObject());
-    return;
-  }
-  Statics().instance = this;
-  if (transform()->parent() != nullptr) transform()->SetParent(nullptr);
-  engine::DontDestroyOnLoad(gameObject());
+void AdsManager::OnSingletonAwake() {
   if (initializeAutomatically) Initialize();
 }
 
 void AdsManager::Update() {
-  if (m_duplicate || m_paused) return;
+  if (isDuplicate() || m_paused) return;
   _timeInGame += engine::Time::deltaTime();
 }
 
 void AdsManager::OnApplicationPause(bool paused) { m_paused = paused; }
 
-void AdsManager::OnDestroy() {
-  if (m_duplicate) return;
-  if (CoreStatics* statics = g_statics.IfCurrent(); statics != nullptr && statics->instance.Get() == this) {
-    statics->instance.Reset();
-  }
-}
-
 void AdsManager::Initialize() {
-  if (m_duplicate || m_initializedHere) return;
-  if (Statics().initialized && Statics().instance.Get() != this) return;
+  if (isDuplicate() || m_initializedHere) return;
+  if (Statics().initialized && InstanceIfExists() != this) return;
   m_initializedHere = true;
   m_noAds.push_back(&AdsManager::HasNoInternet);
 

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 
 namespace Kestrova::AdsMediation {
 
@@ -27,7 +28,7 @@ class RewardAdsManager;
 // networks in the order remote configuration gives for the placement; its waits on the
 // networks run in real time. One live copy, kept across scene loads; made from the template
 // "AdsManager". Static state belongs to the current world.
-class AdsManager : public engine::Behaviour {
+class AdsManager : public engine::Singleton<AdsManager> {
  public:
   static constexpr const char* kTemplate = "AdsManager";
 
@@ -39,9 +40,8 @@ class AdsManager : public engine::Behaviour {
   using ConfigPlacementHideAds = std::function<bool(AdPlacement::Type placement)>;
   using ConfigPlacementAdsNetworkPriority = std::function<std::optional<std::vector<AD_NETWORK>>(AdPlacement::Type placement)>;
 
-  // The live copy; made from the template "AdsManager" when none exists.
-  static AdsManager* Instance();
-  static AdsManager* InstanceIfExists();
+  // Instance(): the live copy, made from the template "AdsManager" when none exists;
+  // InstanceIfExists(): the live copy or null.
   static bool Initialized();
 
   // Settings (static, per world).
@@ -145,9 +145,8 @@ class AdsManager : public engine::Behaviour {
   ~AdsManager() override;
 
   // Engine hooks (public so that AddComponent can see which of them the core overrides).
-  void Awake() override;
+  void OnSingletonAwake() override;
   void Update() override;
-  void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
 
   // The helpers the banner operations ask, without those whose object was destroyed.
@@ -161,7 +160,6 @@ class AdsManager : public engine::Behaviour {
   float PacingInterval(AdPlacement::Type placement);
 
   // The core's implementation may add what it needs below.
-  bool m_duplicate = false;
   bool m_initializedHere = false;
   bool m_paused = false;
   int m_appOpenLoads = 0;

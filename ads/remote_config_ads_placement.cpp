@@ -23,7 +23,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 struct PlacementState {
-  engine::Ref<RemoteConfigAdsPlacement> live;
   std::optional<bool> initSuccess;
   std::vector<std::function<void(bool)>> onRemoteConfigFetchCompleted;
 };
@@ -191,7 +190,7 @@ std::string RemoteConfigAdsPlacementData::ToString() const {
   return std::to_string(placementID) + ": show:" + (show ? "True" : "False") + ", priority:" + list;
 }
 
-RemoteConfigAdsPlacement* RemoteConfigAdsPlacement::instance() { return g_state.Get().live.Get(); }
+RemoteConfigAdsPlacement* RemoteConfigAdsPlacement::instance() { return InstanceIfExists(); }
 
 void RemoteConfigAdsPlacement::CheckAndHandleFetchConfig(std::function<void(bool success)> callback) {
   if (!callback) return;
@@ -232,21 +231,8 @@ std::optional<std::vector<AD_NETWORK>> RemoteConfigAdsPlacement::GetAdsNetworkPr
   return data->GetAdNetworkPriority();
 }
 
-void RemoteConfigAdsPlacement::Awake() {
-  PlacementState& state = g_state.Get();
-  if (state.live && state.live.Get() != this) {
-    m_duplicate = true;
-    SetEnabled(false);
-    engine::Destroy(gameObject());
-    return;
-  }
-  state.live = this;
-  if (transform()->parent() != nullptr) transform()->SetParent(nullptr);
-  engine::DontDestroyOnLoad(gameObject());
-}
-
 void RemoteConfigAdsPlacement::Start() {
-  if (m_duplicate) return;
+  if (isDuplicate()) return;
   engine::Ref<RemoteConfigAdsPlacement> self = this;
   FirebaseRemoteConfigHelper::CheckAndHandleFetchConfig([self](engine::Object*, bool success) {
     if (RemoteConfigAdsPlacement* live = self.Get()) live->Setup(success);

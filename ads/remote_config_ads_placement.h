@@ -9,6 +9,7 @@
 #include "ads/ad_network.h"
 #include "ads/ad_placement.h"
 #include "engine/core/component.h"
+#include "engine/core/singleton.h"
 
 namespace Kestrova::AdsMediation {
 
@@ -29,8 +30,11 @@ struct RemoteConfigAdsPlacementData {
 // Reads the ads' remote settings ("ads_placement_config_2": JSON text) into a table by
 // placement and plugs the hide and network-order lookups into the ads core. One live copy,
 // kept across scene loads; static state belongs to the current world.
-class RemoteConfigAdsPlacement : public engine::Behaviour {
+class RemoteConfigAdsPlacement : public engine::Singleton<RemoteConfigAdsPlacement> {
  public:
+  // It lives on the ads core's object.
+  static constexpr const char* kTemplate = "AdsManager";
+
   std::string adsPlacementConfigKey = "ads_placement_config_2";
 
   static RemoteConfigAdsPlacement* instance();  // the live copy, or null
@@ -48,13 +52,11 @@ class RemoteConfigAdsPlacement : public engine::Behaviour {
   const std::map<std::string, RemoteConfigAdsPlacementData>& configData() const { return m_configData; }
 
  protected:
-  void Awake() override;
   void Start() override;
 
  private:
   void Setup(bool success);
 
-  bool m_duplicate = false;
   std::map<std::string, RemoteConfigAdsPlacementData> m_configData;
 };
 
