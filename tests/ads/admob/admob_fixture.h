@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "ads/admob/cache_admob_ad.h"
 #include "ads/admob/register_admob.h"
 #include "platform/fake_mobile_ads.h"
+#include "tests/ads/ad_account_folder.h"
 #include "tests/support/test_world.h"
 
 namespace admob_test {
@@ -22,30 +20,6 @@ namespace admob_test {
 inline constexpr const char* kRewardedUnit = "unit/rewarded";
 inline constexpr const char* kInterstitialUnit = "unit/inter";
 inline constexpr const char* kAppOpenUnit = "unit/open";
-
-// A services folder with the ad account's settings, removed at the end.
-class ServicesFolder {
- public:
-  ServicesFolder() {
-    std::random_device device;
-    m_path = std::filesystem::temp_directory_path() / ("pellimore-admob-" + std::to_string(device()));
-    std::filesystem::create_directories(m_path);
-    std::ofstream(m_path / "ads.json", std::ios::binary) << R"({
-  "appId": "app~1",
-  "adUnits": {"splashInterstitial": "unit/splash", "banner": "unit/banner", "collapsibleBanner": "unit/collapsible",
-              "interstitial": "unit/inter", "rewarded": "unit/rewarded", "appOpen": "unit/open"},
-  "interstitialKeyword": "dolls"
-})";
-  }
-  ~ServicesFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::filesystem::path& path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
 
 // What a callback was told, and on which thread.
 template <class T>
@@ -99,7 +73,7 @@ class AdMobTest : public ::testing::Test {
     return loaded;
   }
 
-  ServicesFolder m_services;
+  AdAccountFolder m_services;
   std::unique_ptr<TestWorld> world;
   mobile_ads::FakeMobileAds* fake = nullptr;
   Kestrova::AdMob::AdMobManager* admob = nullptr;

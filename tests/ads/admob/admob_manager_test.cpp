@@ -241,7 +241,7 @@ class AdMobThroughCoreTest : public ::testing::Test {
     world->Step();
   }
 
-  admob_test::ServicesFolder m_services;
+  AdAccountFolder m_services;
   std::unique_ptr<TestWorld> world;
   mobile_ads::FakeMobileAds* fake = nullptr;
 };

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "ads/banner_manager.h"
 #include "ads/register_ads_core.h"
 #include "platform/fake_mobile_ads.h"
+#include "tests/ads/ad_account_folder.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -29,17 +27,8 @@ using Kestrova::AdsMediation::AdsManager;
 class AdsCoreOverNetwork : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device device;
-    m_services = std::filesystem::temp_directory_path() / ("pellimore-core-" + std::to_string(device()));
-    std::filesystem::create_directories(m_services);
-    std::ofstream(m_services / "ads.json", std::ios::binary) << R"({
-  "appId": "app~1",
-  "adUnits": {"splashInterstitial": "unit/splash", "banner": "unit/banner", "collapsibleBanner": "unit/collapsible",
-              "interstitial": "unit/inter", "rewarded": "unit/rewarded", "appOpen": "unit/open"},
-  "interstitialKeyword": "dolls"
-})";
     TestWorld::Options options;
-    options.servicesPath = m_services;
+    options.servicesPath = m_services.path();
     world = std::make_unique<TestWorld>(options);
     RegisterAdMob(world->world());
     RegisterAdsCore(world->world());
@@ -55,8 +44,6 @@ class AdsCoreOverNetwork : public ::testing::Test {
   }
   void TearDown() override {
     world.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_services, ignored);
   }
 
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 1200) {
@@ -72,7 +59,7 @@ class AdsCoreOverNetwork : public ::testing::Test {
     };
   }
 
-  std::filesystem::path m_services;
+  AdAccountFolder m_services;
   std::unique_ptr<TestWorld> world;
   mobile_ads::FakeMobileAds* fake = nullptr;
   AdsManager* ads = nullptr;
