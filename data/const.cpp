@@ -1,8 +1,16 @@
 #include "data/const.h"
 
+#include <map>
+
 #include "data/sql_database_wrapper.h"
+#include "engine/core/world_local.h"
 
 namespace {
+
+engine::WorldLocal<std::map<CosmeticCategories, int>>& EmptySlotChanges() {
+  static engine::WorldLocal<std::map<CosmeticCategories, int>> changes;
+  return changes;
+}
 
 std::function<std::string()>& ThemeSource() {
   static std::function<std::string()> source;
@@ -12,9 +20,30 @@ std::function<std::string()>& ThemeSource() {
 }  // namespace
 
 int Const::EmptySlotItemID(CosmeticCategories category) {
+  const auto& changes = EmptySlotChanges().Get();
+  if (auto it = changes.find(category); it != changes.end()) return it->second;
   for (const CategoryItemId& entry : emptySlotItemIDs)
     if (entry.category == category) return entry.itemId;
   return -1;
+}
+
+void Const::SetEmptySlotItemID(CosmeticCategories category, int itemId) { EmptySlotChanges().Get()[category] = itemId; }
+
+std::vector<CategoryItemId> Const::EmptySlotItemIDs() {
+  std::vector<CategoryItemId> table(emptySlotItemIDs.begin(), emptySlotItemIDs.end());
+  auto changes = EmptySlotChanges().Get();
+  for (CategoryItemId& entry : table) {
+    if (auto it = changes.find(entry.category); it != changes.end()) {
+      entry.itemId = it->second;
+      changes.erase(it);
+    }
+  }
+  for (const auto& [category, itemId] : changes) table.push_back({category, itemId});
+  return table;
+}
+
+mobile_ads::AdSize Const::FullWidthBannerAdSize() {
+  return mobile_ads::AdSize::CurrentOrientationAnchoredAdaptive(mobile_ads::AdSize::kFullWidth);
 }
 
 int Const::DefaultSlotItemID(CosmeticCategories category) {
@@ -46,4 +75,7 @@ std::string Const::BASE_SKIN() {
   return item ? item->filename : std::string();
 }
 
-void Const::ResetForTests() { ThemeSource() = nullptr; }
+void Const::ResetForTests() {
+  ThemeSource() = nullptr;
+  EmptySlotChanges().Reset();
+}

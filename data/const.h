@@ -3,9 +3,11 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/catalogue_enums.h"
 #include "engine/core/math.h"
+#include "platform/mobile_ads.h"
 
 // A category and the catalogue item that goes with it.
 struct CategoryItemId {
@@ -145,11 +147,20 @@ class Const {
       {CosmeticCategories::hairDeco, 24},     {CosmeticCategories::background, 178},
   }};
 
-  // The empty-slot item of the category; -1 when the category has none.
+  // The empty-slot item of the category, after the changes of this run; -1 when the
+  // category has none.
   static int EmptySlotItemID(CosmeticCategories category);
+  // Changes (or adds) the category's empty-slot item for the rest of the run, as a theme does
+  // for the background.
+  static void SetEmptySlotItemID(CosmeticCategories category, int itemId);
+  // The table with this run's changes.
+  static std::vector<CategoryItemId> EmptySlotItemIDs();
   // The default item of a new doll's slot; -1 when a new doll has no such slot.
   static int DefaultSlotItemID(CosmeticCategories category);
   static bool IsFaceDecoSubcategory(CosmeticCategories category);
+
+  // The mobile ad SDK's full-width anchored adaptive banner for the current orientation.
+  static mobile_ads::AdSize FullWidthBannerAdSize();
 
   // The main music of the current theme.
   static std::string BGM_MAIN();

@@ -79,7 +79,7 @@ std::shared_ptr<AsyncResult<engine::Template>> CosmeticItemData::LoadAttachedPre
 std::string CosmeticItemData::ToString() const { return std::to_string(id) + ":" + filename; }
 
 bool CosmeticItemData::IsEmptySlot(int itemId) {
-  for (const CategoryItemId& entry : Const::emptySlotItemIDs)
+  for (const CategoryItemId& entry : Const::EmptySlotItemIDs())
     if (entry.itemId == itemId) return true;
   return false;
 }

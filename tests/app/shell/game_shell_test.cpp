@@ -68,7 +68,8 @@ TEST_F(GameShell, TheSettingsOfTheCurrentThemeOpenLocalized) {
   nav_test::Journal journal;
   nav_test::RegisterScreen(w.world(), "Hub", journal, nav_test::ScreenOptions::Main());
   Manager::Load("Hub");
-  ASSERT_TRUE(nav_test::StepUntil(w, [] { return Manager::MainController() != nullptr; }, 240));
+  ASSERT_TRUE(nav_test::StepUntil(
+      w, [] { return Manager::MainController() != nullptr && Manager::MainController()->SceneName() == "Hub"; }, 240));
   for (const char* theme : {"christmas", "no_such_theme"}) {
     SCOPED_TRACE(theme);
     ThemeManager::Instance()->SetTheme(theme, false);
