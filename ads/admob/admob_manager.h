@@ -105,6 +105,8 @@ class AdMobManager : public engine::Singleton<AdMobManager>, public AdsMediation
   engine::Event<Placement, const BannerPtr&> onBannerUserClick;
   engine::Event<Placement, const BannerPtr&> onBannerShow;
   engine::Event<Placement, const BannerPtr&> onBannerHide;
+  // A banner view was destroyed through the wrapper (it shows no more).
+  engine::Event<Placement, const BannerPtr&> onBannerDestroyed;
   engine::Event<Placement> onInterstitialRequested;
   engine::Event<Placement, const InterPtr&> onInterstitialLoaded;
   engine::Event<Placement, const InterPtr&, const mobile_ads::LoadAdError&> onInterstitialFailedToLoad;

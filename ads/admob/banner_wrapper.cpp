@@ -49,7 +49,10 @@ void BannerWrapper::RequestBanner(AdPlacement::Type placement, const BannerTrans
   }
 
   // An earlier view would stay on screen with nothing left to hide it.
-  if (object->bannerView) object->bannerView->Destroy();
+  if (std::shared_ptr<mobile_ads::BannerView> earlier = object->bannerView) {
+    earlier->Destroy();
+    m_Manager->onBannerDestroyed.Invoke(placement, earlier);
+  }
   std::shared_ptr<mobile_ads::BannerView> view =
       mobile_ads::MobileAds::Current().CreateBannerView(adUnitId, size, ToSdkPosition(transform.adPosition));
   object->SetBannerView(view);
@@ -170,8 +173,10 @@ void BannerWrapper::HideBanner(AdPlacement::Type placement) {
 void BannerWrapper::DestroyBanner(AdPlacement::Type placement) {
   std::shared_ptr<AdmobBannerAdObject> object = GetCachedBannerObject(placement);
   if (!object || !object->bannerView) return;
-  object->bannerView->Destroy();
+  std::shared_ptr<mobile_ads::BannerView> view = object->bannerView;
+  view->Destroy();
   object->SetBannerView(nullptr);
+  m_Manager->onBannerDestroyed.Invoke(placement, view);
 }
 
 }  // namespace Kestrova::AdMob
