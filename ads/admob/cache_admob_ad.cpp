@@ -143,6 +143,13 @@ void CacheAdmobAd::PreloadAppOpenAd(AdPlacement::Type placement, RewardDelegate 
                                                         std::optional<mobile_ads::LoadAdError> error) {
         AdMobManager::QueueMainThreadExecution(*queue, [manager, container, onAdLoaded, adUnitId, ad, error] {
           if (!error && ad) {
+            // Only the newest ad of the key is ever shown: an older one it replaces is let go.
+            ContainerList& list = GetCachedAdContainerList(AdmobType::AppOpenAd, container->placementId);
+            std::erase_if(list, [&container](const std::shared_ptr<CachedAdContainer>& entry) {
+              if (entry == container || entry->ad == nullptr) return false;
+              entry->DestroyAd();
+              return true;
+            });
             container->ad = ad;
             if (onAdLoaded) onAdLoaded(RewardResult(RewardResult::Type::Finished, std::string()));
             if (AdMobManager* m = manager.Get()) m->onAOAdLoaded.Invoke(container->placementId, ad);
@@ -201,6 +208,13 @@ void CacheAdmobAd::CheckAdQueueSizeAndPreload(AdmobType type, AdPlacement::Type 
   if (static_cast<int>(GetCachedAdContainerList(type, placement).size()) < MaxCacheAdAmount()) {
     PreloadAd(type, placement);
   }
+}
+
+bool CacheAdmobAd::HasReadyAppOpenAd(AdPlacement::Type placement) {
+  for (const std::shared_ptr<CachedAdContainer>& entry : GetCachedAdContainerList(AdmobType::AppOpenAd, placement)) {
+    if (entry->ad != nullptr && entry->ad->CanShowAd()) return true;
+  }
+  return false;
 }
 
 CacheAdmobAd::AdStatus CacheAdmobAd::GetReadyAd(AdmobType type, AdPlacement::Type placement,

@@ -55,6 +55,8 @@ class CacheAdmobAd {
                              bool remove);
   // Rewarded: tops the key's list up to MaxCacheAdAmount (loading and failed entries count).
   static void CheckAdQueueSizeAndPreload(AdmobType type, AdPlacement::Type placement);
+  // The placement's key holds an app-open ad that can still show.
+  static bool HasReadyAppOpenAd(AdPlacement::Type placement);
   // The key's list, made when missing.
   static ContainerList& GetCachedAdContainerList(AdmobType type, AdPlacement::Type placement);
 

@@ -90,6 +90,8 @@ void Build() {
       {"GiveFriendButton", "Give Friend 1", UiKit::ButtonStyle::Secondary, [](CheatMenu& menu) { menu.DebugGiveFriend(); }},
       {"LoadDressRoomButton", "Load Dress Room", UiKit::ButtonStyle::Secondary,
        [](CheatMenu& menu) { menu.LoadDressRoom(); }},
+      {"AdTestToolsButton", "Ad Test Tools", UiKit::ButtonStyle::Secondary,
+       [](CheatMenu&) { Zel::View::Manager::Add(CheatMenu::AD_TEST_TOOLS_SCENE_NAME); }},
   };
   const int rows = static_cast<int>(std::size(entries)) + 1;
   const float buttonsHeight = static_cast<float>(rows) * UiKit::Metrics::ButtonHeight + static_cast<float>(rows - 1) * kButtonGap;

@@ -22,6 +22,8 @@ class CheatMenu : public engine::Behaviour {
   static constexpr const char* loadDressRoomSyncStopwatchId = "load_dressroom_sync";
   static constexpr const char* DRESS_ROOM_SCENE_NAME = "DressRoom";
   static constexpr const char* SHOWROOM_SCENE_NAME = "Showroom";
+  // The ads' tester popup, registered by the ads layer.
+  static constexpr const char* AD_TEST_TOOLS_SCENE_NAME = "AdTestTools";
 
   // Makes the dress room's scene data for a new empty doll with no highlighted item. The
   // dress room installs it, so that this screen needs nothing of the dress room's types.

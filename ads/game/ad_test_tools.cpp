@@ -1,0 +1,157 @@
+#include "ads/game/ad_test_tools.h"
+
+#include "ads/game/ad_inspector_wrapper.h"
+#include "ads/game/admob_add_test_device.h"
+#include "app/ui_kit.h"
+#include "app/view/manager.h"
+#include "app/view/scene_animation.h"
+#include "engine/core/game_object.h"
+#include "engine/core/player_prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+
+namespace Kestrova::AdsMediation {
+
+namespace {
+
+constexpr float kPanelWidth = 880.f;
+constexpr float kInnerWidth = kPanelWidth - 2.f * UiKit::Metrics::Padding;
+constexpr float kCaptionTop = UiKit::Metrics::HeaderHeight + 40.f;
+constexpr float kCaptionHeight = 72.f;
+constexpr float kRowTop = kCaptionTop + kCaptionHeight + UiKit::Metrics::Gap;
+constexpr float kFieldHeight = 120.f;
+constexpr float kRowHeight = UiKit::Metrics::ButtonHeight;
+constexpr float kInspectorTop = kRowTop + kRowHeight + UiKit::Metrics::Gap;
+constexpr float kButtonWidth = 640.f;
+constexpr float kPanelHeight = kInspectorTop + UiKit::Metrics::ButtonHeight + UiKit::Metrics::Padding;
+constexpr int kDeviceIdLimit = 64;
+constexpr int kDeviceIdTextSize = 32;
+
+engine::InputField* CreateDeviceIdField(engine::RectTransform* panel) {
+  engine::Image* face = UiKit::CreateImage(panel, "DeviceIdInput", "UI/bar_track", UiKit::Colors::Blush);
+  face->type = engine::Image::Type::Sliced;
+  UiKit::PlaceFromTop(face->rectTransform(), kRowTop + (kRowHeight - kFieldHeight) / 2.f, {kInnerWidth, kFieldHeight});
+  auto* field = face->gameObject()->AddComponent<engine::InputField>();
+  field->SetTargetGraphic(face);
+  field->characterLimit = kDeviceIdLimit;
+
+  engine::Label* placeholder = UiKit::CreateLabel(face->rectTransform(), "Placeholder", "Test device id, then Return",
+                                                  UiKit::TextStyle::Small, UiKit::Colors::PlumSoft);
+  placeholder->alignment = engine::TextAnchor::MiddleLeft;
+  placeholder->fontStyle = engine::FontStyle::Italic;
+  placeholder->raycastTarget = false;
+  UiKit::Stretch(placeholder->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
+
+  engine::Label* text = UiKit::CreateLabel(face->rectTransform(), "Text", "", UiKit::TextStyle::Small, UiKit::Colors::Plum);
+  // A device id is 32 hex digits: at this size it fits the field with its caret.
+  text->fontSize = kDeviceIdTextSize;
+  text->alignment = engine::TextAnchor::MiddleLeft;
+  text->raycastTarget = false;
+  UiKit::Stretch(text->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
+
+  field->SetTextComponent(text);
+  field->SetPlaceholder(placeholder);
+  return field;
+}
+
+engine::Button* PlaceButton(engine::RectTransform* panel, const char* name, const char* caption, UiKit::ButtonStyle style,
+                            float top) {
+  engine::Button* button = UiKit::CreateButton(panel, name, caption, style, {kButtonWidth, UiKit::Metrics::ButtonHeight});
+  UiKit::PlaceFromTop(button->gameObject()->GetComponent<engine::RectTransform>(), top);
+  return button;
+}
+
+}  // namespace
+
+void AdTestToolsController::ShowDeviceIdInput(bool active) {
+  if (AdmobAddTestDevice* device = testDevice.Get()) device->ToggleDeviceIdInputField(active);
+  if (engine::GameObject* change = changeButton.Get()) change->SetActive(!active);
+  if (!active || !testDevice) return;
+  if (engine::GameObject* input = testDevice->inputField.Get())
+    if (auto* field = input->GetComponent<engine::InputField>()) field->ActivateInputField();
+}
+
+void AdTestToolsController::SubmitDeviceId(const std::string& id) {
+  AdmobAddTestDevice* device = testDevice.Get();
+  if (device == nullptr) return;
+  device->OnDeviceIdInput(id);
+  if (engine::GameObject* change = changeButton.Get()) change->SetActive(true);
+  ShowSavedDeviceId();
+}
+
+void AdTestToolsController::ShowSavedDeviceId() {
+  engine::Label* caption = deviceCaption.Get();
+  if (caption == nullptr) return;
+  const std::string id = engine::PlayerPrefs::GetString(AdmobAddTestDevice::ppDeviceId, "");
+  caption->SetText("Test device: " + (id.empty() ? std::string("none") : id));
+}
+
+namespace AdTestToolsScene {
+
+void Build() {
+  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Canvas");
+  engine::GameObject* root = canvas->gameObject();
+  auto* controller = root->AddComponent<AdTestToolsController>();
+  controller->SetCanvas(canvas);
+
+  engine::RectTransform* panel = UiKit::CreatePanel(root->transform(), "Panel", {kPanelWidth, kPanelHeight});
+  engine::Image* header = UiKit::CreatePanelHeader(panel, UiKit::Colors::Lavender);
+  header->raycastTarget = false;
+  engine::Label* title =
+      UiKit::CreateLabel(header->rectTransform(), "Title", "Ad Test Tools", UiKit::TextStyle::Title, UiKit::Colors::OnAccent);
+  UiKit::Stretch(title->rectTransform(), {120.f, 8.f}, {120.f, 0.f});
+
+  engine::Button* close = UiKit::CreateCloseButton(panel);
+  auto* closeRect = close->gameObject()->GetComponent<engine::RectTransform>();
+  closeRect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
+  closeRect->SetAnchoredPosition({-72.f, -64.f});
+  close->onClick.AddListener([] { Zel::View::Manager::Close(); });
+
+  engine::Label* caption =
+      UiKit::CreateFittedLabel(panel, "DeviceIdCaption", "", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
+  UiKit::PlaceFromTop(caption->rectTransform(), kCaptionTop, {kInnerWidth, kCaptionHeight});
+  controller->deviceCaption = caption;
+
+  engine::InputField* field = CreateDeviceIdField(panel);
+  auto* device = root->AddComponent<AdmobAddTestDevice>();
+  device->inputField = field->gameObject();
+  device->initOnStart = false;
+  controller->testDevice = device;
+
+  engine::Button* change = PlaceButton(panel, "ChangeDeviceIdButton", "Set test device", UiKit::ButtonStyle::Primary, kRowTop);
+  controller->changeButton = change->gameObject();
+
+  engine::Button* inspector =
+      PlaceButton(panel, "OpenAdInspectorButton", "Open ad inspector", UiKit::ButtonStyle::Secondary, kInspectorTop);
+  auto* inspectorWrapper = root->AddComponent<AdInspectorWrapper>();
+
+  engine::Ref<AdTestToolsController> self(controller);
+  field->onSubmit.AddListener([self](const std::string& id) {
+    if (AdTestToolsController* own = self.Get()) own->SubmitDeviceId(id);
+  });
+  change->onClick.AddListener([self] {
+    if (AdTestToolsController* own = self.Get()) own->ShowDeviceIdInput(true);
+  });
+  engine::Ref<AdInspectorWrapper> wrapper(inspectorWrapper);
+  inspector->onClick.AddListener([wrapper] {
+    if (AdInspectorWrapper* own = wrapper.Get()) own->OpenAdInspector();
+  });
+
+  const std::string saved = engine::PlayerPrefs::GetString(AdmobAddTestDevice::ppDeviceId, "");
+  field->SetTextWithoutNotify(saved);
+  const bool editing = saved.empty();
+  field->gameObject()->SetActive(editing);
+  change->gameObject()->SetActive(!editing);
+  controller->ShowSavedDeviceId();
+
+  Zel::View::AddPopupScaleAnimation(panel->gameObject(), controller);
+}
+
+}  // namespace AdTestToolsScene
+
+}  // namespace Kestrova::AdsMediation

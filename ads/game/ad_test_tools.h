@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "app/view/controller.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class GameObject;
+class Label;
+}  // namespace engine
+
+namespace Kestrova::AdsMediation {
+
+class AdmobAddTestDevice;
+
+// The testers' ad popup "AdTestTools", opened from the cheat menu: the test-device id of the
+// mobile ad SDK and its ad inspector.
+class AdTestToolsController : public Zel::View::Controller {
+ public:
+  static constexpr const char* kSceneName = "AdTestTools";
+
+  engine::Ref<AdmobAddTestDevice> testDevice;
+  engine::Ref<engine::Label> deviceCaption;
+  // Shown in the input row's place while the row is hidden.
+  engine::Ref<engine::GameObject> changeButton;
+
+  std::string SceneName() const override { return kSceneName; }
+
+  // The input row shows or hides, and the change button takes the other turn.
+  void ShowDeviceIdInput(bool active);
+  void SubmitDeviceId(const std::string& id);
+  // "Test device: <id>", or "none" when no id is saved.
+  void ShowSavedDeviceId();
+};
+
+namespace AdTestToolsScene {
+// Builds the "AdTestTools" popup.
+void Build();
+}  // namespace AdTestToolsScene
+
+}  // namespace Kestrova::AdsMediation
