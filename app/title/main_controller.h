@@ -82,6 +82,8 @@ class MainController : public Zel::View::Controller {
 
   float loadingValue = 0.f;
   OpenAdType _openAdType = OpenAdType::Unset;
+  // Start leads on only once: the load can end inside the tap and hide the overlay again.
+  bool startTapped = false;
 };
 
 // Registers the scene "Main".

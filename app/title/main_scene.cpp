@@ -1,15 +1,116 @@
 #include "ads/game/register_ad_hooks.h"
+#include "app/common/canvas_safe_area_resizer.h"
+#include "app/localization/localized_rich_text_direct.h"
 #include "app/title/main_controller.h"
+#include "app/title/title_screen_look.h"
 #include "app/ui_kit.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/tween/transform_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "services/register_services.h"
 
-// Skeleton of the title scene: the objects the controller needs, not yet its look.
+namespace {
+
+constexpr engine::Vector2 kEmblemSize{558.f, 648.f};
+constexpr float kEmblemTop = 230.f;
+constexpr engine::Vector2 kRibbonSize{920.f, 240.f};
+constexpr float kRibbonTop = 800.f;
+constexpr float kSubtitleTop = 1050.f;
+constexpr engine::Vector2 kStartSize{620.f, 176.f};
+constexpr float kStartBottom = 470.f;  // centre of the Start button above the safe area's bottom
+constexpr float kHintBottom = 340.f;
+constexpr float kCaptionBottom = 280.f;
+constexpr engine::Vector2 kBarSize{760.f, UiKit::Metrics::BarHeight};
+constexpr float kBarBottom = 190.f;
+constexpr engine::Vector2 kSocialSize{136.f, 144.f};
+constexpr float kCornerInset = 40.f;
+
+// Centres a rect `bottom` pixels above the bottom edge of its parent.
+engine::RectTransform* PlaceFromBottom(engine::RectTransform* rect, float bottom, engine::Vector2 size) {
+  rect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
+  rect->SetPivot({0.5f, 0.5f});
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition({0.f, bottom});
+  return rect;
+}
+
+engine::Label* CreateLocalized(engine::Transform* parent, const std::string& name, const std::string& key,
+                               UiKit::TextStyle style, int minSize) {
+  return UiKit::CreateLocalizedLabel(parent, name, key, style, UiKit::Colors::Plum, minSize);
+}
+
+void Localize(engine::Label* label) { label->gameObject()->AddComponent<LocalizedRichTextDirect>(); }
+
+// The emblem, and the game's name on a ribbon across its foot.
+void CreateLogo(engine::RectTransform* parent, TitleScreenLook& look) {
+  engine::RectTransform* logo = UiKit::CreateRect(parent, "Logo");
+  UiKit::Stretch(logo);
+  engine::Image* emblem = UiKit::CreateImage(logo, "Emblem", "UI/Title/title_emblem");
+  emblem->raycastTarget = false;
+  emblem->preserveAspect = true;
+  UiKit::PlaceFromTop(emblem->rectTransform(), kEmblemTop, kEmblemSize);
+
+  engine::Image* ribbon = UiKit::CreateImage(logo, "Ribbon", "UI/Title/title_ribbon");
+  ribbon->raycastTarget = false;
+  UiKit::PlaceFromTop(ribbon->rectTransform(), kRibbonTop, kRibbonSize);
+  look.ribbon = ribbon;
+
+  // The ribbon's face is the band between 40 and 184 of its 240 pixels.
+  const engine::Vector2 nameSize{600.f, 144.f};
+  engine::Label* shadow = UiKit::CreateLabel(ribbon->rectTransform(), "NameShadow", "Pellimore",
+                                             UiKit::TextStyle::Title);
+  shadow->fontSize = 104;
+  shadow->rectTransform()->SetSizeDelta(nameSize);
+  shadow->rectTransform()->SetAnchoredPosition({0.f, 3.f});
+  look.gameNameShadow = shadow;
+  engine::Label* name = UiKit::CreateLabel(ribbon->rectTransform(), "Name", "Pellimore", UiKit::TextStyle::Title);
+  name->fontSize = 104;
+  name->rectTransform()->SetSizeDelta(nameSize);
+  name->rectTransform()->SetAnchoredPosition({0.f, 10.f});
+  look.gameName = name;
+
+  engine::Label* subtitle = CreateLocalized(logo, "Subtitle", "TITLE_SUBTITLE", UiKit::TextStyle::Title, 40);
+  UiKit::PlaceFromTop(subtitle->rectTransform(), kSubtitleTop, {900.f, 140.f});
+  look.subtitle = subtitle;
+}
+
+engine::Button* CreateStartButton(engine::RectTransform* parent) {
+  engine::Button* start = UiKit::CreateButton(parent, "BtnStart", "TITLE_START", UiKit::ButtonStyle::Primary, kStartSize);
+  PlaceFromBottom(start->gameObject()->GetComponent<engine::RectTransform>(), kStartBottom, kStartSize);
+  if (engine::Transform* captionTransform = start->transform()->Find("Label")) {
+    if (auto* caption = captionTransform->gameObject()->GetComponent<engine::Label>()) {
+      caption->fontSize = 72;
+      caption->resizeTextForBestFit = true;
+      caption->resizeTextMinSize = 44;
+      caption->resizeTextMaxSize = 72;
+      Localize(caption);
+    }
+  }
+  // A gentle breathing that invites the tap; linked so that it dies with the button.
+  engine::DOScale(start->transform(), 1.06f, 0.7f)
+      .SetEase(engine::EaseType::InOutSine)
+      .SetLoops(-1, engine::LoopType::Yoyo)
+      .SetLink(start->gameObject());
+  return start;
+}
+
+engine::Button* CreateSocialButton(engine::RectTransform* parent) {
+  engine::Image* face = UiKit::CreateImage(parent, "SocialButton", "UI/Title/button_social");
+  engine::RectTransform* rect = face->rectTransform();
+  rect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
+  rect->SetPivot({1.f, 1.f});
+  rect->SetSizeDelta(kSocialSize);
+  rect->SetAnchoredPosition({-kCornerInset, -kCornerInset});
+  return face->gameObject()->AddComponent<engine::Button>();
+}
+
+}  // namespace
 
 void RegisterMainScene(engine::World& world) {
   world.RegisterScene(MainController::MAIN_SCENE_NAME, [](engine::Scene) {
@@ -19,12 +120,52 @@ void RegisterMainScene(engine::World& world) {
     engine::GameObject* root = canvas->gameObject();
     root->SetName("MainController");
     auto* controller = root->AddComponent<MainController>();
-    engine::Transform* parent = root->transform();
-    controller->loadProgress = UiKit::CreateProgressBar(parent, "LoadProgress", {800.f, 40.f});
-    controller->txtLoading = UiKit::CreateLabel(parent, "TxtLoading", "Loading...");
-    engine::Button* start = UiKit::CreateButton(parent, "BtnStart", "Start");
+    controller->FullScreen = true;
+
+    // The safe area must be the canvas's first child when the resizer wakes; the backdrop
+    // goes under it afterwards so that it still fills the whole screen.
+    engine::RectTransform* safeArea = UiKit::CreateRect(canvas->transform(), "SafeArea");
+    UiKit::Stretch(safeArea);
+    auto* resizer = root->AddComponent<CanvasSafeAreaResizer>();
+    resizer->safeAreaTransform = safeArea;
+    resizer->ApplySafeArea();
+    engine::Image* backdrop = UiKit::CreateImage(canvas->transform(), "Backdrop", "");
+    backdrop->type = engine::Image::Type::Simple;
+    UiKit::Stretch(backdrop->rectTransform());
+    backdrop->transform()->SetAsFirstSibling();
+
+    auto* look = root->AddComponent<TitleScreenLook>();
+    look->backdrop = backdrop;
+    // The logo keeps to the whole screen: its top margin is deeper than any notch, and in the
+    // safe area a notch and a home bar together would push it onto the Start button.
+    CreateLogo(canvas->rectTransform(), *look);
+
+    engine::Label* caption = CreateLocalized(safeArea, "TxtLoading", "TITLE_LOADING", UiKit::TextStyle::Body, 32);
+    PlaceFromBottom(caption->rectTransform(), kCaptionBottom, {760.f, 90.f});
+    controller->txtLoading = caption;
+    look->caption = caption;
+
+    engine::Slider* bar = UiKit::CreateProgressBar(safeArea, "LoadProgress", kBarSize);
+    PlaceFromBottom(bar->gameObject()->GetComponent<engine::RectTransform>(), kBarBottom, kBarSize);
+    controller->loadProgress = bar;
+    look->bar = bar;
+
+    // The controller binds the first button of BtnStart to OnStartButton and shows the
+    // whole list once start-up is done.
+    engine::Button* start = CreateStartButton(safeArea);
     start->gameObject()->SetActive(false);
     controller->BtnStart.push_back(start->gameObject());
-    controller->socialButton = UiKit::CreateButton(parent, "SocialButton", "Social");
+    engine::Label* hint = CreateLocalized(safeArea, "TapToStart", "TITLE_TAP_TO_START", UiKit::TextStyle::Small, 28);
+    PlaceFromBottom(hint->rectTransform(), kHintBottom, {900.f, 70.f});
+    hint->gameObject()->SetActive(false);
+    controller->BtnStart.push_back(hint->gameObject());
+    look->hint = hint;
+
+    // Shown by the controller from the second launch on; bound by it to LoadSocialPopup.
+    engine::Button* social = CreateSocialButton(safeArea);
+    social->gameObject()->SetActive(false);
+    controller->socialButton = social;
+
+    look->Apply(look->AppliedTheme());
   });
 }
