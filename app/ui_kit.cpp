@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -187,6 +188,37 @@ engine::Button* CreateCloseButton(engine::Transform* parent, const std::string& 
   engine::Image* face = CreateImage(parent, name, "UI/button_close");
   face->rectTransform()->SetSizeDelta({112.f, 120.f});
   return face->gameObject()->AddComponent<engine::Button>();
+}
+
+engine::Button* CreatePanelCloseButton(engine::RectTransform* panel) {
+  engine::Button* close = CreateCloseButton(panel);
+  auto* rect = close->gameObject()->GetComponent<engine::RectTransform>();
+  rect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
+  rect->SetAnchoredPosition({-72.f, -64.f});
+  return close;
+}
+
+engine::InputField* CreateTextField(engine::Transform* parent, const std::string& name, const std::string& placeholder,
+                                    TextStyle style, engine::Color face) {
+  engine::Image* image = CreateImage(parent, name, "UI/bar_track", face);
+  image->type = engine::Image::Type::Sliced;
+  auto* field = image->gameObject()->AddComponent<engine::InputField>();
+  field->SetTargetGraphic(image);
+
+  engine::Label* hint = CreateLabel(image->rectTransform(), "Placeholder", placeholder, style, Colors::PlumSoft);
+  hint->alignment = engine::TextAnchor::MiddleLeft;
+  hint->fontStyle = engine::FontStyle::Italic;
+  hint->raycastTarget = false;
+  Stretch(hint->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
+
+  engine::Label* text = CreateLabel(image->rectTransform(), "Text", "", style, Colors::Plum);
+  text->alignment = engine::TextAnchor::MiddleLeft;
+  text->raycastTarget = false;
+  Stretch(text->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
+
+  field->SetTextComponent(text);
+  field->SetPlaceholder(hint);
+  return field;
 }
 
 engine::Slider* CreateProgressBar(engine::Transform* parent, const std::string& name, engine::Vector2 size,

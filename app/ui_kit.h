@@ -11,6 +11,7 @@ class Button;
 class Canvas;
 class GameObject;
 class Image;
+class InputField;
 class Label;
 class RectTransform;
 class Slider;
@@ -126,6 +127,12 @@ engine::Button* CreateButton(engine::Transform* parent, const std::string& name,
                              engine::Vector2 size = {400.f, Metrics::ButtonHeight});
 // The round "x" button of a panel's corner, 112x120.
 engine::Button* CreateCloseButton(engine::Transform* parent, const std::string& name = "CloseButton");
+// The close button set in the panel's top right corner, over its header band.
+engine::Button* CreatePanelCloseButton(engine::RectTransform* panel);
+// A text field: a soft rounded face named `name` (place and size its rect), a greyed italic
+// `placeholder` and the typed text, both inset 36 from the sides.
+engine::InputField* CreateTextField(engine::Transform* parent, const std::string& name, const std::string& placeholder,
+                                    TextStyle style = TextStyle::Body, engine::Color face = Colors::Cloud);
 // A bar that shows a value 0..1 and takes no input: track, "Fill Area", "Fill".
 engine::Slider* CreateProgressBar(engine::Transform* parent, const std::string& name, engine::Vector2 size,
                                   engine::Color fill = Colors::Rose);

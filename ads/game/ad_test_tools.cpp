@@ -33,29 +33,13 @@ constexpr int kDeviceIdLimit = 64;
 constexpr int kDeviceIdTextSize = 32;
 
 engine::InputField* CreateDeviceIdField(engine::RectTransform* panel) {
-  engine::Image* face = UiKit::CreateImage(panel, "DeviceIdInput", "UI/bar_track", UiKit::Colors::Blush);
-  face->type = engine::Image::Type::Sliced;
-  UiKit::PlaceFromTop(face->rectTransform(), kRowTop + (kRowHeight - kFieldHeight) / 2.f, {kInnerWidth, kFieldHeight});
-  auto* field = face->gameObject()->AddComponent<engine::InputField>();
-  field->SetTargetGraphic(face);
+  engine::InputField* field = UiKit::CreateTextField(panel, "DeviceIdInput", "Test device id, then Return",
+                                                     UiKit::TextStyle::Small, UiKit::Colors::Blush);
+  auto* face = field->gameObject()->GetComponent<engine::RectTransform>();
+  UiKit::PlaceFromTop(face, kRowTop + (kRowHeight - kFieldHeight) / 2.f, {kInnerWidth, kFieldHeight});
   field->characterLimit = kDeviceIdLimit;
-
-  engine::Label* placeholder = UiKit::CreateLabel(face->rectTransform(), "Placeholder", "Test device id, then Return",
-                                                  UiKit::TextStyle::Small, UiKit::Colors::PlumSoft);
-  placeholder->alignment = engine::TextAnchor::MiddleLeft;
-  placeholder->fontStyle = engine::FontStyle::Italic;
-  placeholder->raycastTarget = false;
-  UiKit::Stretch(placeholder->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
-
-  engine::Label* text = UiKit::CreateLabel(face->rectTransform(), "Text", "", UiKit::TextStyle::Small, UiKit::Colors::Plum);
   // A device id is 32 hex digits: at this size it fits the field with its caret.
-  text->fontSize = kDeviceIdTextSize;
-  text->alignment = engine::TextAnchor::MiddleLeft;
-  text->raycastTarget = false;
-  UiKit::Stretch(text->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
-
-  field->SetTextComponent(text);
-  field->SetPlaceholder(placeholder);
+  field->textComponent()->fontSize = kDeviceIdTextSize;
   return field;
 }
 
@@ -106,10 +90,7 @@ void Build() {
       UiKit::CreateLabel(header->rectTransform(), "Title", "Ad Test Tools", UiKit::TextStyle::Title, UiKit::Colors::OnAccent);
   UiKit::Stretch(title->rectTransform(), {120.f, 8.f}, {120.f, 0.f});
 
-  engine::Button* close = UiKit::CreateCloseButton(panel);
-  auto* closeRect = close->gameObject()->GetComponent<engine::RectTransform>();
-  closeRect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
-  closeRect->SetAnchoredPosition({-72.f, -64.f});
+  engine::Button* close = UiKit::CreatePanelCloseButton(panel);
   close->onClick.AddListener([] { Zel::View::Manager::Close(); });
 
   engine::Label* caption =

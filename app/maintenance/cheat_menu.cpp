@@ -104,10 +104,7 @@ void Build() {
       UiKit::CreateLabel(header->rectTransform(), "Title", "Cheat Menu", UiKit::TextStyle::Title, UiKit::Colors::OnAccent);
   UiKit::Stretch(title->rectTransform(), {120.f, 8.f}, {120.f, 0.f});
 
-  engine::Button* close = UiKit::CreateCloseButton(panel);
-  auto* closeRect = close->gameObject()->GetComponent<engine::RectTransform>();
-  closeRect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
-  closeRect->SetAnchoredPosition({-72.f, -64.f});
+  engine::Button* close = UiKit::CreatePanelCloseButton(panel);
   close->onClick.AddListener([] { Zel::View::Manager::Close(); });
 
   engine::Ref<CheatMenu> menu(cheats);

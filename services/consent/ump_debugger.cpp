@@ -51,26 +51,8 @@ engine::Button* PlaceButton(engine::RectTransform* panel, const char* name, cons
 }
 
 engine::InputField* CreateField(engine::RectTransform* panel) {
-  engine::Image* face = UiKit::CreateImage(panel, "DeviceIdInput", "UI/bar_track", UiKit::Colors::Cloud);
-  face->type = engine::Image::Type::Sliced;
-  UiKit::PlaceFromTop(face->rectTransform(), kFieldTop, {kInnerWidth, kFieldHeight});
-  auto* field = face->gameObject()->AddComponent<engine::InputField>();
-  field->SetTargetGraphic(face);
-
-  engine::Label* placeholder =
-      UiKit::CreateLabel(face->rectTransform(), "Placeholder", "Device id", UiKit::TextStyle::Body, UiKit::Colors::PlumSoft);
-  placeholder->alignment = engine::TextAnchor::MiddleLeft;
-  placeholder->fontStyle = engine::FontStyle::Italic;
-  placeholder->raycastTarget = false;
-  UiKit::Stretch(placeholder->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
-
-  engine::Label* text = UiKit::CreateLabel(face->rectTransform(), "Text", "", UiKit::TextStyle::Body, UiKit::Colors::Plum);
-  text->alignment = engine::TextAnchor::MiddleLeft;
-  text->raycastTarget = false;
-  UiKit::Stretch(text->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
-
-  field->SetTextComponent(text);
-  field->SetPlaceholder(placeholder);
+  engine::InputField* field = UiKit::CreateTextField(panel, "DeviceIdInput", "Device id");
+  UiKit::PlaceFromTop(field->gameObject()->GetComponent<engine::RectTransform>(), kFieldTop, {kInnerWidth, kFieldHeight});
   return field;
 }
 
@@ -93,10 +75,7 @@ engine::GameObject* BuildPanel(engine::Transform* parent) {
   title->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   while (title->preferredSize().x > kPanelWidth - 2.f * kTitleInset && title->fontSize > 40) title->fontSize -= 2;
 
-  engine::Button* close = UiKit::CreateCloseButton(panel);
-  auto* closeRect = close->gameObject()->GetComponent<engine::RectTransform>();
-  closeRect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
-  closeRect->SetAnchoredPosition({-72.f, -64.f});
+  engine::Button* close = UiKit::CreatePanelCloseButton(panel);
 
   engine::Label* hint = UiKit::CreateLabel(panel, "Hint",
                                            "Ids separated by commas. Set makes them test devices in the EEA.",

@@ -79,10 +79,7 @@ void Build() {
   UiKit::Stretch(title->rectTransform(), {150.f, 8.f}, {150.f, 0.f});
   UiKit::FitOnOneLine(title, kPanelWidth - 300.f, 40);
 
-  engine::Button* close = UiKit::CreateCloseButton(panel);
-  auto* closeRect = close->gameObject()->GetComponent<engine::RectTransform>();
-  closeRect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
-  closeRect->SetAnchoredPosition({-72.f, -64.f});
+  engine::Button* close = UiKit::CreatePanelCloseButton(panel);
   close->onClick.AddListener([] { Zel::View::Manager::Close(); });
 
   engine::Label* message = UiKit::CreateLabel(panel, "Message", LocalizationController::Localize("SOCIAL_MESSAGE"),
