@@ -4,8 +4,10 @@
 #include <string>
 
 #include "ads/admob/admob_manager.h"
+#include "ads/game/show_ad_on_app_resume.h"
 #include "app/localization/localization_controller.h"
 #include "app/ui_helpers/toast_message_custom.h"
+#include "engine/core/player_prefs.h"
 #include "platform/reachability.h"
 #include "ads/game/banner_background.h"
 #include "tests/ads/messages/messages_fixture.h"
