@@ -1,10 +1,14 @@
 #include "ads/game/ad_test_tools.h"
 
-#include "ads/game/ad_inspector_wrapper.h"
+#include <optional>
+#include <string>
+
+#include "ads/admob/admob_manager.h"
 #include "ads/game/admob_add_test_device.h"
 #include "app/ui_kit.h"
 #include "app/view/manager.h"
 #include "app/view/scene_animation.h"
+#include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/ui/button.h"
@@ -14,8 +18,20 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/mobile_ads.h"
 
 namespace Kestrova::AdsMediation {
+
+void AdInspectorWrapper::OpenAdInspector() {
+  engine::MainThreadQueue* queue = &AdMob::AdMobManager::CaptureMainThreadQueue();
+  mobile_ads::MobileAds::Current().OpenAdInspector([queue](std::optional<mobile_ads::AdInspectorError> error) {
+    if (!error) return;
+    AdMob::AdMobManager::QueueMainThreadExecution(*queue, [error] {
+      engine::Debug::LogError("Ad inspector error: code " + std::to_string(error->Code) + ", domain " + error->Domain +
+                              ", message " + error->Message);
+    });
+  });
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/view/controller.h"
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -13,6 +14,13 @@ class Label;
 namespace Kestrova::AdsMediation {
 
 class AdmobAddTestDevice;
+
+// Opens the mobile ad SDK's ad inspector for testers; an error it reports when it closes is
+// written to the log as an error.
+class AdInspectorWrapper : public engine::Behaviour {
+ public:
+  void OpenAdInspector();
+};
 
 // The testers' ad popup "AdTestTools", opened from the cheat menu: the test-device id of the
 // mobile ad SDK and its ad inspector.

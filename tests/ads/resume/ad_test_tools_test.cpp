@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/game/ad_inspector_wrapper.h"
 #include "ads/game/ad_test_tools.h"
 #include "ads/game/admob_add_test_device.h"
 #include "app/maintenance/cheat_menu.h"
