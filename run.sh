@@ -6,4 +6,4 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target pellimore
-exec build/release/app/pellimore "$@"
+exec build/release/game/pellimore "$@"

@@ -6,4 +6,4 @@ tools/install-deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev -j "$(nproc)"
-build/dev/app/pellimore --headless --frames 120 --data-dir "$(mktemp -d)"
+build/dev/game/pellimore --headless --frames 120 --data-dir "$(mktemp -d)"

@@ -67,7 +67,7 @@ BENCHMARK(BM_AudioDecodeWav10sMono)->Unit(benchmark::kMicrosecond);
 
 // Decoding a quarter second of Ogg Vorbis (the test fixture).
 void BM_AudioDecodeOggQuarterSecond(benchmark::State& state) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/engine/audio/tone_22050_mono.ogg", std::ios::binary);
+  std::ifstream in(TestWorld::SourceFolder() / "tests/engine/audio/tone_22050_mono.ogg", std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   std::string data = bytes.str();

@@ -7,7 +7,7 @@
 #include "ads/ads_manager.h"
 #include "ads/custom_mediation.h"
 #include "ads/remote_config_ads_placement.h"
-#include "app/game.h"
+#include "game/game.h"
 #include "app/view/manager.h"
 #include "data/non_fatal_report.h"
 #include "engine/core/debug.h"

@@ -29,7 +29,7 @@ namespace {
 
 using C = CosmeticCategories;
 
-fs::path ContentFolder() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "content"; }
+fs::path ContentFolder() { return TestWorld::SourceFolder() / "content"; }
 
 // Where the art of each clothes and accessory category sits on the doll canvas (720 × 1200,
 // y down, soles on y 1170), view-box margins included: an item whose drawing leaves its band

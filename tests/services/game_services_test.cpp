@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/analytics_hook.h"
-#include "app/game.h"
+#include "game/game.h"
 #include "app/view/manager.h"
 #include "data/non_fatal_report.h"
 #include "engine/core/application.h"

@@ -172,6 +172,8 @@ bool TestWorld::Tap(const std::string& path) {
 
 fs::path TestWorld::BakedPackage() { return fs::path(PELLIMORE_BAKED_PACKAGE_DIR); }
 
+fs::path TestWorld::SourceFolder() { return fs::path(PELLIMORE_SOURCE_DIR); }
+
 std::shared_ptr<engine::Texture2D> TestWorld::CaptureScreen() {
   return m_renderSystem ? m_renderSystem->CaptureScreen() : nullptr;
 }

@@ -86,6 +86,8 @@ class TestWorld {
   static std::filesystem::path ArtifactsFolder();
   // The application package this build baked from content/ (for Options::packagePath).
   static std::filesystem::path BakedPackage();
+  // The checkout's top folder, for tests that read sources or fixtures kept beside them.
+  static std::filesystem::path SourceFolder();
 
   // Null with Rendering::None.
   engine::RenderSystem* renderSystem() { return m_renderSystem.get(); }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "app/localization/localization_controller.h"
 #include "app/settings/setting_controller.h"
 #include "app/theme/theme_manager.h"

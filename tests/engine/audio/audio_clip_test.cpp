@@ -60,7 +60,7 @@ TEST(AudioClipDecode, LengthIsFramesOverFrequency) {
 }
 
 TEST(AudioClipDecode, OggVorbisDecodesWithoutAnAudioDevice) {
-  auto file = std::filesystem::path(__FILE__).parent_path() / "tone_22050_mono.ogg";
+  auto file = (TestWorld::SourceFolder() / "tests/engine/audio") / "tone_22050_mono.ogg";
   std::string error;
   auto clip = AudioClip::DecodeFile(file, "tone", &error);
   ASSERT_NE(clip, nullptr) << error;
@@ -112,7 +112,7 @@ class AudioClipLoadTest : public testing::Test {
 TEST_F(AudioClipLoadTest, LoadsWavAndOggByResourcePathAndShares) {
   wav_file::Write(world.packagePath() / "Sounds/Sfx/tap.wav", wav_file::Tone(0.2));
   std::filesystem::create_directories(world.packagePath() / "Sounds/Bgm");
-  std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "tone_22050_mono.ogg",
+  std::filesystem::copy_file((TestWorld::SourceFolder() / "tests/engine/audio") / "tone_22050_mono.ogg",
                              world.packagePath() / "Sounds/Bgm/theme.ogg");
   auto tap = AudioClip::Load("Sounds/Sfx/tap");
   ASSERT_NE(tap, nullptr);

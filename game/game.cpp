@@ -1,4 +1,4 @@
-#include "app/game.h"
+#include "game/game.h"
 
 #include "ads/game/register_ad_hooks.h"
 #include "ads/register_ads.h"
@@ -11,7 +11,7 @@
 #include "app/service_container/service_controller.h"
 #include "app/settings/setting_scenes.h"
 #include "app/theme/theme_manager.h"
-#include "app/title/main_controller.h"
+#include "game/title/main_controller.h"
 #include "app/tutorial/tutorial_templates.h"
 #include "app/view/manager_object.h"
 #include "dolls/background_effects.h"

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game.h"
-#include "app/title/main_controller.h"
+#include "game/game.h"
+#include "game/title/main_controller.h"
 #include "app/view/manager.h"
 #include "data/non_fatal_report.h"
 #include "data/user.h"

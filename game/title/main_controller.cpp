@@ -1,4 +1,4 @@
-#include "app/title/main_controller.h"
+#include "game/title/main_controller.h"
 
 #include <exception>
 #include <string>

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "app/game.h"
+#include "game/game.h"
 #include "app/loading/loading_anywhere.h"
-#include "app/title/main_controller.h"
+#include "game/title/main_controller.h"
 #include "app/view/manager.h"
 #include "data/non_fatal_report.h"
 #include "engine/core/debug.h"

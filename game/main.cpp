@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "engine/core/clock.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_manager.h"

@@ -1,4 +1,4 @@
-#include "app/title/title_screen_look.h"
+#include "game/title/title_screen_look.h"
 
 #include <memory>
 

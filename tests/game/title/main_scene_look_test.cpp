@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "app/theme/theme_manager.h"
-#include "app/title/main_controller.h"
-#include "app/title/title_screen_look.h"
+#include "game/title/main_controller.h"
+#include "game/title/title_screen_look.h"
 #include "app/view/manager.h"
 #include "data/non_fatal_report.h"
 #include "engine/core/application.h"

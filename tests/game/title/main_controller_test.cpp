@@ -21,7 +21,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "services/deep_link/deep_link_handler.h"
-#include "tests/app/title/title_fixture.h"
+#include "tests/game/title/title_fixture.h"
 
 namespace {
 
