@@ -33,6 +33,11 @@ uint64_t NextFaceId() {
   return next++;
 }
 
+uint64_t NextFontId() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
 int TtfStyle(FontStyle style) {
   return (HasBold(style) ? TTF_STYLE_BOLD : 0) | (HasItalic(style) ? TTF_STYLE_ITALIC : 0);
 }
@@ -168,7 +173,8 @@ RenderedRun FontFace::RenderRun(const std::string& utf8, const RunStyle& style) 
   });
 }
 
-Font::Font(std::string name, std::vector<Entry> chain) : m_name(std::move(name)), m_chain(std::move(chain)) {}
+Font::Font(std::string name, std::vector<Entry> chain, std::string language)
+    : m_name(std::move(name)), m_chain(std::move(chain)), m_language(std::move(language)), m_id(NextFontId()) {}
 
 Font::Choice Font::FaceOf(const Entry& entry, FontStyle style) const {
   bool italic = HasItalic(style);
@@ -198,6 +204,8 @@ Font::Choice Font::FaceFor(char32_t c, FontStyle style) const {
 
 FontFace* Font::PrimaryFace() const {
   for (const Entry& entry : m_chain)
+    if (entry.primary && entry.regular && entry.regular->valid()) return entry.regular.get();
+  for (const Entry& entry : m_chain)
     if (entry.regular && entry.regular->valid()) return entry.regular.get();
   return nullptr;
 }
@@ -209,8 +217,12 @@ FontMetrics Font::LineMetrics(int size) const {
 
 std::shared_ptr<Font> Font::WithFallback(const Font& first, const Font& fallback) {
   std::vector<Entry> chain = first.chain();
-  chain.insert(chain.end(), fallback.chain().begin(), fallback.chain().end());
-  return std::make_shared<Font>(first.name(), std::move(chain));
+  const bool firstOpens = std::any_of(chain.begin(), chain.end(), [](const Entry& e) { return e.regular && e.regular->valid(); });
+  for (Entry entry : fallback.chain()) {
+    entry.primary = entry.primary && !firstOpens;
+    chain.push_back(std::move(entry));
+  }
+  return std::make_shared<Font>(first.name(), std::move(chain), first.language());
 }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path) {

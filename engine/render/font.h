@@ -100,7 +100,8 @@ class FontFace {
 // A font as labels use it: a chain of faces tried in order for each character (the first
 // face that has a glyph draws it, unless it excludes the character's script and a later one
 // has it too), each with an optional bold face. Without a bold face, bold is synthesised;
-// italic is always synthesised. Shared by labels via shared_ptr.
+// italic is always synthesised. One face, the primary one, sets the height of every line,
+// whichever faces draw the line's characters. Shared by labels via shared_ptr.
 class Font {
  public:
   struct Entry {
@@ -109,6 +110,8 @@ class Font {
     // Letters of these scripts (ISO 15924 tags) are left to a later face that has them; a
     // face with a little of a script can then leave it to one made for it.
     std::vector<std::string> excludedScripts;
+    // This face is the primary one (see PrimaryFace).
+    bool primary = false;
   };
   // What draws one character: a face plus the style SDL_ttf must synthesise.
   struct Choice {
@@ -116,23 +119,31 @@ class Font {
     FontStyle syntheticStyle = FontStyle::Normal;
   };
 
-  Font(std::string name, std::vector<Entry> chain);
+  // `language` is the language the chain was made for (FontLibrary's chains), which text in
+  // this font breaks its lines by unless told otherwise; empty for none.
+  Font(std::string name, std::vector<Entry> chain, std::string language = {});
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
   const std::string& name() const { return m_name; }
   const std::vector<Entry>& chain() const { return m_chain; }
+  const std::string& language() const { return m_language; }
+  // Unique per font object for the life of the process; keys layout caches.
+  uint64_t id() const { return m_id; }
 
   Choice FaceFor(char32_t c, FontStyle style) const;
   // The face for `style` of one chain entry (bold face when asked for and valid).
   Choice FaceOf(const Entry& entry, FontStyle style) const;
-  // The first valid face; its metrics set line heights, so that a fallback glyph with
-  // a taller face does not make one line taller than the next. Null when none opens.
+  // The face whose metrics set line heights and the baseline step: the first valid face of
+  // an entry marked primary, else the first valid face. A fallback face that is taller (Noto
+  // Arabic's lines are nearly twice DejaVu's) then does not spread the lines of a text it
+  // draws. Null when none opens.
   FontFace* PrimaryFace() const;
   // Line metrics at a size (from PrimaryFace); zeros when no face opens.
   FontMetrics LineMetrics(int size) const;
 
-  // A font with `first`'s faces, then `fallback`'s.
+  // A font with `first`'s faces, then `fallback`'s, in `first`'s language. `first`'s
+  // primary face stays primary; `fallback`'s does only when none of `first`'s faces opens.
   static std::shared_ptr<Font> WithFallback(const Font& first, const Font& fallback);
   // A font from one file (face 0), followed by the library's chain for the current
   // language (FontLibrary::Default), so characters it lacks still draw. A file that does
@@ -145,6 +156,8 @@ class Font {
  private:
   std::string m_name;
   std::vector<Entry> m_chain;
+  std::string m_language;
+  uint64_t m_id;
 };
 
 }  // namespace engine

@@ -80,12 +80,19 @@ std::shared_ptr<Font> MakeChain(Chain chain) {
   }
   entries.push_back(EntryOf(kLatin));
   entries.back().excludedScripts = {"Arab", "Hebr"};  // DejaVu has a little of both
+  // DejaVu sets the line height in every language, so that a screen laid out in one keeps
+  // its rhythm in all: the Arabic and Thai faces would space their lines 1.8 and 1.3 times
+  // as far apart for the marks they can stack, which the game's texts do not need.
+  entries.back().primary = true;
   if (chain != Chain::Thai) entries.push_back(EntryOf(kThai));
   if (chain != Chain::Arabic) entries.push_back(EntryOf(kArabic));
   if (chain != Chain::Hebrew) entries.push_back(EntryOf(kHebrew));
   if (chain == Chain::Latin || chain == Chain::Thai || chain == Chain::Arabic || chain == Chain::Hebrew)
     entries.push_back(EntryOf(kCjk, cjk));
-  return std::make_shared<Font>(name, std::move(entries));
+  // The languages whose lines break by rules of their own; Latin-script ones follow the
+  // label's language.
+  std::string language = chain == Chain::Latin ? std::string() : name;
+  return std::make_shared<Font>(name, std::move(entries), std::move(language));
 }
 
 }  // namespace

@@ -15,9 +15,11 @@ namespace engine {
 //   Chinese, Japanese, Korean: Noto Sans CJK (face JP 0, KR 1, SC 2, TC 3)
 //                                                                opentype/noto/NotoSansCJK-*.ttc
 // Every chain holds all of them, so any character some font has draws; a language only
-// decides which comes first (its own script's face, which also sets the line height), and
-// which CJK face draws Han characters (SC for Chinese Simplified and other languages, TC for
-// Chinese Traditional, JP for Japanese, KR for Korean).
+// decides which comes first (its own script's face), and which CJK face draws Han
+// characters (SC for Chinese Simplified and other languages, TC for Chinese Traditional, JP
+// for Japanese, KR for Korean). DejaVu Sans is every chain's primary face: it sets the line
+// height in all languages. A chain for a language with line-breaking rules of its own (Thai,
+// Arabic, Hebrew, Chinese, Japanese, Korean) carries that language (Font::language).
 //
 // The font folder: SetFontFolder, else the environment variable PELLIMORE_FONT_DIR, else
 // /usr/share/fonts. A file is looked for at its place under the folder

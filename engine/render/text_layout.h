@@ -29,7 +29,11 @@ using SpriteResolver = std::function<std::shared_ptr<Sprite>(const std::string& 
 // How to lay a text out in a box. Sizes and lengths are pixels.
 struct TextSettings {
   std::shared_ptr<Font> font;  // null: FontLibrary::Default()
-  int fontSize = 14;
+  // The language whose line-breaking rules apply ("Thai", "Korean"; see
+  // TextBreaks::LocaleFor). Empty: the font's language (FontLibrary's chains have one), else
+  // the font library's current language.
+  std::string language;
+  int fontSize = 14;  // 1..500
   FontStyle fontStyle = FontStyle::Normal;  // applies to the whole text, under the tags
   Color color = Color::white();
   bool richText = true;
@@ -66,7 +70,9 @@ struct TextQuad {
 // A laid-out line, box-local like the quads.
 struct TextLine {
   float top = 0.f;
-  float height = 0.f;    // ascent + descent of the largest size on the line
+  // Ascent + descent of the font's primary face at the largest size on the line: the same
+  // in every script, whichever faces draw it.
+  float height = 0.f;
   float baseline = 0.f;  // y of the baseline
   float x = 0.f;         // left edge after alignment
   float width = 0.f;     // advance width of the content; spaces where the line wraps are dropped
@@ -85,22 +91,25 @@ struct TextMesh {
 };
 
 // Lays text out into quads. Text is drawn as runs, not glyphs: a stretch of one line in one
-// face, size, style, colour and script is shaped and rendered by SDL_ttf as a whole (so Arabic
-// joins and Thai marks sit right) into its own white texture, and rendered runs are cached by
-// face, size, style and text (TextRunCache), so a label drawn again costs no rendering.
-// Runs never cross a line break. Runs of only spaces draw no quad.
+// face, size, style, colour, script and direction is shaped (HarfBuzz, through SDL_ttf) and
+// rendered as a whole (so Arabic joins and Thai marks sit right) into its own white texture,
+// and rendered runs are cached by face, size, style and text (TextRunCache), so a label
+// drawn again costs no rendering. Runs never cross a line break. Runs of only spaces draw no
+// quad. What does not depend on the size (faces, scripts, bidi levels, break opportunities)
+// is worked out once per text and kept (TextAnalysis).
 //
-// Breaking: explicit "\n", after spaces, and between Chinese/Japanese/Korean characters
-// (not before closing punctuation such as 。、」). A word wider than the box breaks between
-// characters (never before a combining mark, never inside a Thai vowel cluster). Thai has
-// no spaces; it breaks like a long word. Spaces where a line wraps are dropped; spaces at the
-// end of the text or before "\n" count in the width.
-// Right-to-left: runs of Arabic and Hebrew read right to left inside the run; on a line,
-// runs are ordered by a simplified bidi (the paragraph's first strong letter sets its
-// direction; runs of the other direction, numbers included, keep their own order).
-// <size=N> sizes are pixels and are not scaled by best fit.
-// Vertical truncation drops lines that do not fit whole; a box lower than the first line
-// shows nothing.
+// Breaking follows the Unicode line breaking rules of the text's language (ICU): at spaces,
+// between Chinese and Japanese characters (never before closing punctuation such as 。、」),
+// between Thai words by dictionary, and at spaces in Korean, which keeps its words whole. A
+// word wider than the box breaks between user-perceived characters. Spaces where a line wraps
+// are dropped; spaces at the end of the text or before "\n" count in the width. Layout time
+// is linear in the text's length.
+// Direction follows the Unicode bidirectional algorithm (ICU): each paragraph's first strong
+// letter sets its direction, and numbers and Latin words inside Arabic or Hebrew read left to
+// right in their places; brackets in right-to-left runs are mirrored by the shaper.
+// <size=N> sizes are pixels and are not scaled by best fit. Best fit searches the sizes by
+// halves over the text's analysis, each try stopping as soon as the text cannot fit.
+// Vertical truncation drops lines that do not fit whole, but the first line always stays.
 class TextLayout {
  public:
   static TextMesh Build(std::string_view text, const TextSettings& settings);

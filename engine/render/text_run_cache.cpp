@@ -3,6 +3,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "engine/render/text_analysis.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -99,6 +100,7 @@ void TextRunCache::Clear() {
   r.runs.clear();
   r.widths.clear();
   r.bytes = 0;
+  TextAnalysis::ClearCache();
 }
 
 }  // namespace engine

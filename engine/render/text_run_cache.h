@@ -29,6 +29,7 @@ class TextRunCache {
   static void SetCapacity(size_t bytes);  // of RGBA pixels; 32 MB by default
   static size_t textureCount();
   static size_t bytes();
+  // Forgets every rendered run, width and text analysis.
   static void Clear();
 };
 

@@ -1,5 +1,13 @@
 #include "engine/render/text_unicode.h"
 
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/text_breaks.h"
+
 namespace engine::TextUnicode {
 
 namespace {
@@ -68,78 +76,48 @@ std::string Encode(std::u32string_view text) {
 }
 
 bool IsCombining(char32_t c) {
-  return InRange(c, 0x0300, 0x036F) || InRange(c, 0x0483, 0x0489) || InRange(c, 0x0591, 0x05BD) || c == 0x05BF ||
-         InRange(c, 0x05C1, 0x05C2) || InRange(c, 0x05C4, 0x05C5) || c == 0x05C7 || InRange(c, 0x0610, 0x061A) ||
-         InRange(c, 0x064B, 0x065F) || c == 0x0670 || InRange(c, 0x06D6, 0x06DC) || InRange(c, 0x06DF, 0x06E4) ||
-         InRange(c, 0x06E7, 0x06E8) || InRange(c, 0x06EA, 0x06ED) || c == 0x0E31 || InRange(c, 0x0E34, 0x0E3A) ||
-         InRange(c, 0x0E47, 0x0E4E) || InRange(c, 0x1AB0, 0x1AFF) || InRange(c, 0x1DC0, 0x1DFF) ||
-         InRange(c, 0x200C, 0x200D) || InRange(c, 0x20D0, 0x20FF) || InRange(c, 0x3099, 0x309A) ||
-         InRange(c, 0xFE00, 0xFE0F) || InRange(c, 0xFE20, 0xFE2F);
-}
-
-bool IsBreakingSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || (InRange(c, 0x2000, 0x200A) && c != 0x2007); }
-
-bool IsCjkBreakable(char32_t c) {
-  return InRange(c, 0x2E80, 0x2FFF) ||   // radicals
-         InRange(c, 0x3000, 0x303F) ||   // CJK symbols and punctuation
-         InRange(c, 0x3040, 0x30FF) ||   // hiragana, katakana
-         InRange(c, 0x3100, 0x31FF) ||   // bopomofo, kana extensions
-         InRange(c, 0x3400, 0x4DBF) ||   // extension A
-         InRange(c, 0x4E00, 0x9FFF) ||   // unified ideographs
-         InRange(c, 0xAC00, 0xD7AF) ||   // hangul syllables
-         InRange(c, 0xF900, 0xFAFF) ||   // compatibility ideographs
-         InRange(c, 0xFF01, 0xFF60) ||   // full-width forms
-         InRange(c, 0x20000, 0x3FFFF);
-}
-
-bool ClusterContinues(char32_t previous, char32_t c) {
-  return IsCombining(c) || InRange(previous, 0x0E40, 0x0E44) || c == 0x0E30 || c == 0x0E32 || c == 0x0E33 ||
-         c == 0x0E45 || c == 0x0E46;
-}
-
-bool IsNoBreakBefore(char32_t c) {
-  switch (c) {
-    case U'、': case U'。': case U'，': case U'．': case U'：': case U'；': case U'？': case U'！':
-    case U'」': case U'』': case U'）': case U'】': case U'〕': case U'〉': case U'》': case U'ー':
-    case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': case U'っ': case U'ゃ': case U'ゅ': case U'ょ':
-    case U'ァ': case U'ィ': case U'ゥ': case U'ェ': case U'ォ': case U'ッ': case U'ャ': case U'ュ': case U'ョ':
-    case U'・': case U'…': case U'!': case U'?': case U',': case U'.': case U':': case U';': case U')':
-    case U']': case U'}': case U'%':
-      return true;
-    default:
-      return false;
-  }
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK || c == 0x200C ||
+         c == 0x200D;
 }
 
 bool IsNeutral(char32_t c) {
-  if (c < 0x80) return !((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'));
-  return InRange(c, 0x80, 0xBF) || c == 0xD7 || c == 0xF7 || InRange(c, 0x2000, 0x2BFF) ||
-         InRange(c, 0x3000, 0x3004) || InRange(c, 0x3008, 0x3020) || InRange(c, 0xFE30, 0xFE4F) ||
-         InRange(c, 0xFF01, 0xFF20) || InRange(c, 0xFF3B, 0xFF40) || InRange(c, 0xFF5B, 0xFF65) ||
-         InRange(c, 0x0660, 0x0669) || InRange(c, 0x06F0, 0x06F9) || c == 0x060C || c == 0x061B || c == 0x061F ||
-         c == 0x06D4 || c == 0xFFFD || InRange(c, 0x1F000, 0x1FAFF);
+  UErrorCode error = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
+  return U_FAILURE(error) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED || script == USCRIPT_UNKNOWN;
 }
 
-bool IsRightToLeft(char32_t c) {
-  return InRange(c, 0x0590, 0x08FF) || InRange(c, 0xFB1D, 0xFDFF) || InRange(c, 0xFE70, 0xFEFF);
+bool IsBreakingSpace(char32_t c) {
+  if (c == U'\t') return true;
+  const auto glue = static_cast<ULineBreak>(u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK));
+  return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR && glue != U_LB_GLUE;
 }
 
 const char* ScriptOf(char32_t c) {
-  if (c < 0x0250 || InRange(c, 0x1E00, 0x1EFF) || InRange(c, 0x2C60, 0x2C7F) || InRange(c, 0xA720, 0xA7FF) ||
-      InRange(c, 0xFF21, 0xFF5A))
-    return "Latn";
-  if (InRange(c, 0x0370, 0x03FF) || InRange(c, 0x1F00, 0x1FFF)) return "Grek";
-  if (InRange(c, 0x0400, 0x052F) || InRange(c, 0x2DE0, 0x2DFF) || InRange(c, 0xA640, 0xA69F)) return "Cyrl";
-  if (InRange(c, 0x0590, 0x05FF) || InRange(c, 0xFB1D, 0xFB4F)) return "Hebr";
-  if (InRange(c, 0x0600, 0x08FF) || InRange(c, 0xFB50, 0xFDFF) || InRange(c, 0xFE70, 0xFEFF)) return "Arab";
-  if (InRange(c, 0x0E00, 0x0E7F)) return "Thai";
-  if (InRange(c, 0x3040, 0x309F)) return "Hira";
-  if (InRange(c, 0x30A0, 0x30FF) || InRange(c, 0x31F0, 0x31FF) || InRange(c, 0xFF66, 0xFF9F)) return "Kana";
-  if (InRange(c, 0x1100, 0x11FF) || InRange(c, 0x3130, 0x318F) || InRange(c, 0xAC00, 0xD7AF)) return "Hang";
-  if (InRange(c, 0x2E80, 0x2FDF) || InRange(c, 0x3400, 0x4DBF) || InRange(c, 0x4E00, 0x9FFF) ||
-      InRange(c, 0xF900, 0xFAFF) || InRange(c, 0x20000, 0x3FFFF))
-    return "Hani";
-  return "";
+  if (!IsStrong(c)) return "";
+  UErrorCode error = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
+  const char* name = U_SUCCESS(error) ? uscript_getShortName(script) : nullptr;
+  return name != nullptr ? name : "";
+}
+
+std::string ForDisplay(std::string_view utf8, size_t maxCharacters) {
+  if (maxCharacters == 0) return {};
+  // Decoding the whole of a huge text only to keep its start would be wasted: a character
+  // is at most 4 bytes, and a user-perceived one seldom more than a few code points.
+  constexpr size_t kBytesPerCharacter = 32;
+  const size_t limit = (maxCharacters + 1) * kBytesPerCharacter;
+  const bool tooManyBytes = utf8.size() > limit;
+  std::u32string text = Decode(utf8.substr(0, std::min(utf8.size(), limit)));
+  for (char32_t& c : text)
+    if (u_iscntrl(static_cast<UChar32>(c)) || c == 0x2028 || c == 0x2029) c = U' ';
+  std::vector<uint32_t> starts;
+  TextBreaks::ClusterStarts(text, starts);
+  if (!tooManyBytes && starts.size() <= maxCharacters) return Encode(text);
+  // The last character of a text cut by bytes may be cut in two.
+  const size_t whole = tooManyBytes ? starts.size() - 1 : starts.size();
+  const size_t keep = std::min(maxCharacters - 1, whole);
+  return Encode(std::u32string_view(text).substr(0, keep < starts.size() ? starts[keep] : text.size())) + "\u2026";
 }
 
 }  // namespace engine::TextUnicode

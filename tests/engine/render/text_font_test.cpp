@@ -76,15 +76,19 @@ TEST_F(TextFontTest, EachLanguageLeadsWithItsOwnFace) {
       {"ChineseTraditional", "NotoSansCJK-Regular.ttc", 3},
       {"chinese_traditional", "NotoSansCJK-Regular.ttc", 3},
   };
+  const FontMetrics latin = FontLibrary::ForLanguage("English")->LineMetrics(20);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     auto font = FontLibrary::ForLanguage(c.language);
     ASSERT_NE(font, nullptr);
-    FontFace* primary = font->PrimaryFace();
-    EXPECT_EQ(FileOf(primary), c.file);
-    ASSERT_NE(primary, nullptr);
-    EXPECT_EQ(primary->faceIndex(), c.faceIndex);
-    EXPECT_GT(font->LineMetrics(20).height, 20);
+    FontFace* lead = font->chain().front().regular.get();
+    EXPECT_EQ(FileOf(lead), c.file);
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(lead->faceIndex(), c.faceIndex);
+    // One face sets the line height in every language.
+    EXPECT_EQ(FileOf(font->PrimaryFace()), "DejaVuSans.ttf");
+    EXPECT_EQ(font->LineMetrics(20).height, latin.height);
+    EXPECT_GT(latin.height, 20);
   }
   EXPECT_EQ(FontLibrary::ForLanguage("Japanese"), FontLibrary::ForLanguage("japanese")) << "chains are shared";
   EXPECT_TRUE(m_errors.empty());
@@ -190,13 +194,15 @@ TEST_F(TextFontTest, DefaultFollowsTheLanguage) {
   EXPECT_EQ(FontLibrary::Default(), FontLibrary::ForLanguage("English"));
   FontLibrary::SetLanguage("Korean");
   EXPECT_EQ(FontLibrary::Default(), FontLibrary::ForLanguage("Korean"));
-  EXPECT_EQ(FontLibrary::Default()->PrimaryFace()->faceIndex(), 1);
+  EXPECT_EQ(FontLibrary::Default()->chain().front().regular->faceIndex(), 1);
+  EXPECT_EQ(FontLibrary::Default()->language(), "Korean") << "its lines break by Korean rules";
+  EXPECT_EQ(FontLibrary::ForLanguage("German")->language(), "") << "Latin text follows the label's language";
 }
 
 // Debian's SDL_ttf is built with HarfBuzz; complex scripts depend on it.
 TEST_F(TextFontTest, ShapingJoinsArabicLetters) {
   ASSERT_TRUE(FontFace::harfbuzzAvailable());
-  FontFace* face = FontLibrary::ForLanguage("Arabic")->PrimaryFace();
+  FontFace* face = FontLibrary::ForLanguage("Arabic")->chain().front().regular.get();
   ASSERT_NE(face, nullptr);
   RunStyle style;
   style.size = 40;

@@ -11,6 +11,7 @@
 #include "engine/render/text_run_cache.h"
 #include "engine/render/text_unicode.h"
 #include "engine/render/texture.h"
+#include "tests/engine/render/text_raster.h"
 
 using namespace engine;
 
@@ -403,14 +404,23 @@ TEST_F(TextLayoutTest, RightToLeftRunsAreOrderedRightToLeft) {
   EXPECT_TRUE(price.quads[0].texture->GetPixels32() == number.quads[0].texture->GetPixels32()) << "not reversed";
 
   // "Price 120 shekel": the number between two words, one space on each side of it.
-  TextMesh between = TextLayout::Build("מחיר 120 שקל", settings);
+  TextSettings ink = settings;
+  ink.color = Color::black();
+  TextMesh between = TextLayout::Build("מחיר 120 שקל", ink);
   ASSERT_EQ(between.quads.size(), 3u);
-  const TextQuad& left = between.quads[0];
-  const TextQuad& middle = between.quads[1];
-  const TextQuad& right = between.quads[2];
-  EXPECT_TRUE(middle.texture->GetPixels32() == number.quads[0].texture->GetPixels32()) << "the digits read left to right";
-  EXPECT_NEAR(middle.rect.x - left.rect.xMax(), right.rect.x - middle.rect.xMax(), 2.f);
-  EXPECT_GT(middle.rect.x - left.rect.xMax(), 3.f);
+  EXPECT_TRUE(between.quads[1].texture->GetPixels32() == number.quads[0].texture->GetPixels32())
+      << "the digits read left to right";
+  text_test::Raster raster(800, 100);
+  raster.Draw(between);
+  raster.WritePng("text_hebrew_price.png");
+  auto words = raster.InkStretches(6);
+  ASSERT_EQ(words.size(), 3u) << "two words and the number, a space apart";
+  // Side bearings differ from glyph to glyph; a missing or doubled space does not hide.
+  const int space = static_cast<int>(TextLayout::PreferredSize(" ", latin).x);  // the wider space
+  for (int gap : {words[1].first - words[0].second, words[2].first - words[1].second}) {
+    EXPECT_GT(gap, space / 2);
+    EXPECT_LT(gap, space * 2);
+  }
 
   // Left-to-right text keeps its order around a right-to-left word.
   TextMesh english = TextLayout::Build("<color=blue>say</color> <color=red>שלום</color> <color=green>now</color>", settings);
