@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <array>
 #include <list>
 #include <unordered_map>
 
@@ -127,7 +128,7 @@ class Analyzer {
         if ((IsNeutral(c) || IsCombining(c)) && previous.face && previousStyle == style && previous.face->HasGlyph(c))
           choice = previous;
         else
-          choice = m_out.font->FaceFor(c, style);
+          choice = FaceFor(c, style);
       }
       const bool space = !sprite && IsBreakingSpace(c);
       const bool same = piece != nullptr && !sprite && piece->kind == TextPiece::Kind::Text && !m_breaks[k] &&
@@ -162,8 +163,23 @@ class Analyzer {
     m_out.paragraphs.push_back(paragraph);
   }
 
+  // The font's choice for a character, remembered: a text repeats few characters many times.
+  Font::Choice FaceFor(char32_t c, FontStyle style) {
+    Memo& memo = m_faces[(static_cast<size_t>(c) * 2654435761u ^ static_cast<size_t>(style)) % m_faces.size()];
+    if (!memo.used || memo.c != c || memo.style != style) memo = {true, c, style, m_out.font->FaceFor(c, style)};
+    return memo.choice;
+  }
+
+  struct Memo {
+    bool used = false;
+    char32_t c = 0;
+    FontStyle style = FontStyle::Normal;
+    Font::Choice choice;
+  };
+
   TextAnalysis& m_out;
   const std::string& m_locale;
+  std::array<Memo, 256> m_faces{};
   std::vector<uint32_t> m_spanOf;
   std::vector<bool> m_breaks;
   std::vector<uint8_t> m_levels;

@@ -2,13 +2,13 @@
 
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/core/debug.h"
+#include "engine/render/text_utf16.h"
 
 namespace engine::TextBidi {
 
@@ -36,22 +36,16 @@ struct BidiDeleter {
 uint8_t ParagraphLevels(std::u32string_view paragraph, std::vector<uint8_t>& levels) {
   levels.assign(paragraph.size(), 0);
   if (!NeedsBidi(paragraph)) return 0;
-  icu::UnicodeString utf16;
-  std::vector<uint32_t> firstUnit;  // the UTF-16 offset of each code point
-  firstUnit.reserve(paragraph.size());
-  for (char32_t c : paragraph) {
-    firstUnit.push_back(static_cast<uint32_t>(utf16.length()));
-    utf16.append(static_cast<UChar32>(c));
-  }
+  const TextUtf16 utf16(paragraph);
   thread_local std::unique_ptr<UBiDi, BidiDeleter> bidi(ubidi_open());
   UErrorCode error = U_ZERO_ERROR;
-  if (bidi) ubidi_setPara(bidi.get(), utf16.getBuffer(), utf16.length(), UBIDI_DEFAULT_LTR, nullptr, &error);
+  if (bidi) ubidi_setPara(bidi.get(), utf16.text.getBuffer(), utf16.text.length(), UBIDI_DEFAULT_LTR, nullptr, &error);
   const UBiDiLevel* resolved = bidi && U_SUCCESS(error) ? ubidi_getLevels(bidi.get(), &error) : nullptr;
   if (resolved == nullptr || U_FAILURE(error)) {
     Debug::LogError(std::string("Text: the bidirectional algorithm failed: ") + u_errorName(error));
     return 0;
   }
-  for (size_t i = 0; i < paragraph.size(); ++i) levels[i] = resolved[firstUnit[i]];
+  for (size_t i = 0; i < paragraph.size(); ++i) levels[i] = resolved[utf16.firstUnit[i]];
   return ubidi_getParaLevel(bidi.get());
 }
 

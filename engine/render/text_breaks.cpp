@@ -11,25 +11,11 @@
 
 #include "engine/core/debug.h"
 #include "engine/render/text_unicode.h"
+#include "engine/render/text_utf16.h"
 
 namespace engine::TextBreaks {
 
 namespace {
-
-// A text in ICU's UTF-16, with the code point each UTF-16 offset belongs to.
-struct Utf16 {
-  icu::UnicodeString text;
-  std::vector<uint32_t> codePointAt;  // one per UTF-16 unit, and one past the end
-
-  explicit Utf16(std::u32string_view source) {
-    codePointAt.reserve(source.size() + 1);
-    for (size_t i = 0; i < source.size(); ++i) {
-      text.append(static_cast<UChar32>(source[i]));
-      while (codePointAt.size() < static_cast<size_t>(text.length())) codePointAt.push_back(static_cast<uint32_t>(i));
-    }
-    codePointAt.push_back(static_cast<uint32_t>(source.size()));
-  }
-};
 
 enum class Kind { Line, Character };
 
@@ -91,7 +77,7 @@ void LineBreaks(std::u32string_view text, const std::string& locale, std::vector
     for (size_t i = 1; i < text.size(); ++i)
       breakBefore[i] = TextUnicode::IsBreakingSpace(text[i - 1]) && !TextUnicode::IsBreakingSpace(text[i]);
   } else {
-    Utf16 utf16(text);
+    TextUtf16 utf16(text);
     iterator->setText(utf16.text);
     for (int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next()) {
       const uint32_t index = utf16.codePointAt[static_cast<size_t>(at)];
@@ -119,7 +105,7 @@ void ClusterStarts(std::u32string_view text, std::vector<uint32_t>& starts) {
       if (i == 0 || !TextUnicode::IsCombining(text[i])) starts.push_back(static_cast<uint32_t>(i));
     return;
   }
-  Utf16 utf16(text);
+  TextUtf16 utf16(text);
   iterator->setText(utf16.text);
   for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next()) {
     const uint32_t index = utf16.codePointAt[static_cast<size_t>(at)];

@@ -91,7 +91,9 @@ class Breaker {
 
   bool wrap() const { return m_options.wrap; }
   float room() const { return m_options.width + kTextSlack; }
-  float W(uint32_t piece) { return m_measure.PieceWidth(piece); }
+  float W(uint32_t piece) {
+    return m_options.probe ? m_measure.PieceWidthAbove(piece, room()) : m_measure.PieceWidth(piece);
+  }
 
   bool Paragraph(const TextParagraph& paragraph) {
     m_paragraph = &paragraph;
@@ -106,6 +108,10 @@ class Breaker {
         float wordInk = 0.f;
         for (uint32_t k = i; k < inkEnd; ++k) wordInk += W(k);
         const bool wordHasInk = inkEnd > i;
+        if (m_options.probe && !wrap() && m_ink + m_pending + wordInk > room()) {
+          m_out.fits = false;
+          return false;
+        }
 
         if (wrap() && m_hasInk && wordHasInk && m_ink + m_pending + wordInk > room()) {
           uint32_t resume = kNone;
@@ -345,10 +351,30 @@ float TextMeasure::PieceWidth(uint32_t index) {
   return width;
 }
 
+float TextMeasure::PieceWidthAbove(uint32_t index, float limit) {
+  constexpr uint32_t kPrefix = 256;
+  const TextPiece& piece = m_analysis.pieces[index];
+  if (m_widths[index] >= 0.f || piece.end - piece.begin <= 2 * kPrefix) return PieceWidth(index);
+  // Shaping across the cut may narrow the prefix's last glyph a little (a ligature, a
+  // kerning pair); an em of margin covers it.
+  const float prefix = Width(index, piece.begin, piece.begin + kPrefix);
+  return prefix > limit + static_cast<float>(SizeOf(piece)) ? prefix : PieceWidth(index);
+}
+
 float TextMeasure::Width(uint32_t index, uint32_t begin, uint32_t end) {
   const TextPiece& piece = m_analysis.pieces[index];
   if ((begin <= piece.begin && end >= piece.end) || piece.kind == TextPiece::Kind::Sprite) return PieceWidth(index);
   if (piece.face == nullptr || begin >= end) return 0.f;
+  if (end == begin + 1) {
+    const uint64_t key = static_cast<uint64_t>(index) * 0x110000u + m_analysis.text[begin];
+    auto it = m_characters.find(key);
+    if (it != m_characters.end()) return it->second;
+    std::string utf8;
+    TextUnicode::Append(utf8, m_analysis.text[begin]);
+    const float width = static_cast<float>(piece.face->MeasureWidth(utf8, StyleOf(piece, piece.level)));
+    m_characters.emplace(key, width);
+    return width;
+  }
   const std::string utf8 = TextUnicode::Encode(std::u32string_view(m_analysis.text).substr(begin, end - begin));
   return static_cast<float>(piece.face->MeasureWidth(utf8, StyleOf(piece, piece.level)));
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/font.h"
@@ -33,6 +34,10 @@ class TextMeasure {
   const Sprite* SpriteOf(const TextPiece& piece) const;
   FontMetrics LineMetrics(int size);
   float PieceWidth(uint32_t piece);
+  // The piece's width, or for a long piece plainly wider than `limit` a width above `limit`
+  // measured from its start alone: a best-fit try learns that it does not fit without
+  // shaping all of a huge word at every size.
+  float PieceWidthAbove(uint32_t piece, float limit);
   // The shaped width of code points [begin, end) of one piece.
   float Width(uint32_t piece, uint32_t begin, uint32_t end);
 
@@ -42,6 +47,8 @@ class TextMeasure {
   int m_baseSize;
   std::vector<float> m_widths;  // negative: not measured yet
   std::map<int, FontMetrics> m_metrics;
+  // Widths of single characters by piece, for long words measured character by character.
+  std::unordered_map<uint64_t, float> m_characters;
 };
 
 // Code points [begin, end) of one piece on a line.
