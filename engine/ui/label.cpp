@@ -43,7 +43,11 @@ void Label::SetDefaultSpriteResolver(SpriteResolver resolver) {
 Label::Key Label::MakeKey(float width, float height) const {
   Key key;
   key.textVersion = m_textVersion;
-  key.font = font ? font.get() : FontLibrary::Default().get();
+  const std::shared_ptr<Font> shown = font ? font : FontLibrary::Default();
+  key.font = shown.get();
+  key.language = !language.empty()                ? language
+                 : !shown->language().empty()      ? shown->language()
+                                                   : FontLibrary::language();
   key.fontSize = fontSize;
   key.fontStyle = fontStyle;
   key.richText = supportRichText;
@@ -64,6 +68,7 @@ Label::Key Label::MakeKey(float width, float height) const {
 TextSettings Label::Settings(float width, float height) const {
   TextSettings settings;
   settings.font = font ? font : FontLibrary::Default();
+  settings.language = language;
   settings.fontSize = fontSize;
   settings.fontStyle = fontStyle;
   settings.color = color;

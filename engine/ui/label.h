@@ -15,7 +15,9 @@ namespace engine {
 // Text in its rect: a font (null: FontLibrary::Default(), which follows the language),
 // a size in canvas pixels, alignment, wrapping, best fit, line spacing, colour and rich
 // text (<color>, <b>, <i>, <size>, <sprite name="...">; see RichText). Inline sprites are
-// found by the label's resolver, else the one set for every label.
+// found by the label's resolver, else the one set for every label. Lines break by the
+// rules of the label's language: its own when set, else its font's, else the font
+// library's current language (the game's).
 //
 // The laid-out text is kept and rebuilt only when the text, a setting or the rect size
 // changes; SetNumber skips even the formatting when the number is unchanged. A font or
@@ -26,6 +28,8 @@ class Label : public Graphic, public ILayoutElement {
   ~Label() override;
 
   std::shared_ptr<Font> font;
+  // The language of the text shown ("Thai", "Korean"); empty: as above.
+  std::string language;
   int fontSize = 14;
   FontStyle fontStyle = FontStyle::Normal;
   bool supportRichText = true;
@@ -73,6 +77,7 @@ class Label : public Graphic, public ILayoutElement {
   struct Key {
     uint64_t textVersion = 0;
     const Font* font = nullptr;
+    std::string language;  // the one in effect
     int fontSize = 0;
     FontStyle fontStyle = FontStyle::Normal;
     bool richText = true;
