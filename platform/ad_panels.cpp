@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/sprite.h"
+#include "engine/render/text_unicode.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -43,6 +44,9 @@ constexpr engine::Color kShadow = Hex(0x5B4566, 0.22f);
 constexpr int kSortingOrder = 32000;
 // A full-screen ad can be closed once it has been up this long (or its whole time, if shorter).
 constexpr double kMayCloseSeconds = 2.0;
+// Ad unit ids come from the ad settings: a wrong or pasted one may be of any length and hold
+// anything, so a panel shows its start, as it is written (tags included).
+constexpr size_t kShownIdLength = 64;
 
 const char* FormatTitle(AdFormat format) {
   switch (format) {
@@ -125,6 +129,13 @@ engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, c
   return label;
 }
 
+engine::Label* CreateIdLabel(engine::Transform* parent, const std::string& id, int size, engine::Color color) {
+  engine::Label* label = CreateLabel(parent, "AdUnit", "", size, color);
+  label->supportRichText = false;
+  label->SetText(id.empty() ? "(no ad unit id)" : engine::TextUnicode::ForDisplay(id, kShownIdLength));
+  return label;
+}
+
 }  // namespace
 
 // The panels' objects and their per-frame work (countdown, progress, the back key).
@@ -174,8 +185,7 @@ class AdPanelsView : public engine::Behaviour {
     engine::Label* format =
         CreateLabel(cardRect, "Format", FormatTitle(ad.format), static_cast<int>(56 * k), kPlum, true);
     Place(format->rectTransform(), {0.5f, 1.f}, {0.f, -200.f * k}, {cardSize.x - 80.f * k, 80.f * k});
-    engine::Label* unit = CreateLabel(cardRect, "AdUnit", ad.adUnitId.empty() ? "(no ad unit id)" : ad.adUnitId,
-                                      static_cast<int>(34 * k), kPlumSoft);
+    engine::Label* unit = CreateIdLabel(cardRect, ad.adUnitId, static_cast<int>(34 * k), kPlumSoft);
     unit->resizeTextForBestFit = true;
     unit->resizeTextMaxSize = unit->fontSize;
     unit->resizeTextMinSize = static_cast<int>(22 * k);
@@ -333,8 +343,8 @@ class AdPanelsView : public engine::Behaviour {
     label->rectTransform()->SetSizeDelta({0.f, collapsedHeight * 0.5f});
     label->rectTransform()->SetAnchoredPosition({0.f, banner.adUnitId.empty() ? 0.f : collapsedHeight * 0.14f});
     if (!banner.adUnitId.empty()) {
-      engine::Label* unit = CreateLabel(strip->rectTransform(), "AdUnit", banner.adUnitId,
-                                        static_cast<int>(fontSize * 0.7f), kPlumSoft);
+      engine::Label* unit = CreateIdLabel(strip->rectTransform(), banner.adUnitId, static_cast<int>(fontSize * 0.7f),
+                                          kPlumSoft);
       unit->rectTransform()->SetAnchors({0.f, 0.5f}, {1.f, 0.5f});
       unit->rectTransform()->SetSizeDelta({0.f, collapsedHeight * 0.4f});
       unit->rectTransform()->SetAnchoredPosition({0.f, -collapsedHeight * 0.22f});

@@ -109,8 +109,10 @@ std::string ForDisplay(std::string_view utf8, size_t maxCharacters) {
   const size_t limit = (maxCharacters + 1) * kBytesPerCharacter;
   const bool tooManyBytes = utf8.size() > limit;
   std::u32string text = Decode(utf8.substr(0, std::min(utf8.size(), limit)));
-  for (char32_t& c : text)
-    if (u_iscntrl(static_cast<UChar32>(c)) || c == 0x2028 || c == 0x2029) c = U' ';
+  for (char32_t& c : text) {
+    const int8_t type = u_charType(static_cast<UChar32>(c));
+    if (type == U_CONTROL_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) c = U' ';
+  }
   std::vector<uint32_t> starts;
   TextBreaks::ClusterStarts(text, starts);
   if (!tooManyBytes && starts.size() <= maxCharacters) return Encode(text);

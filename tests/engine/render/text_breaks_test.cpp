@@ -119,6 +119,31 @@ TEST(TextBreaks, InlinePicturesStayWithTheirNumberAndLanguagesMapToLocales) {
   for (const auto& c : cases) EXPECT_EQ(TextBreaks::LocaleFor(c.language), c.locale) << c.language;
 }
 
+TEST(TextUnicode, OutsideTextIsCutBetweenCharactersToShow) {
+  const std::string million(1000000, 'x');
+  const struct {
+    std::string text;
+    size_t max;
+    std::string shown;
+  } cases[] = {
+      {"abc", 10, "abc"},
+      {"abcd", 4, "abcd"},
+      {"abcdef", 4, "abc\u2026"},
+      {"e\u0301e\u0301e\u0301", 2, "e\u0301\u2026"},  // an accent stays on its letter
+      {"\U0001F469\u200D\U0001F467x\U0001F469\u200D\U0001F467", 2, "\U0001F469\u200D\U0001F467\u2026"},
+      {"ส่วนตัว", 3, "ส่ว\u2026"},  // a Thai mark stays on its consonant
+      {"line\nbreak\ttab", 40, "line break tab"},
+      {"\xff\xfe" "abc", 10, "\uFFFD\uFFFDabc"},
+      {"", 5, ""},
+      {"abc", 0, ""},
+      {million, 80, std::string(79, 'x') + "\u2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    EXPECT_EQ(TextUnicode::ForDisplay(c.text, c.max), c.shown);
+  }
+}
+
 class TextLayoutBreaks : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,48 @@ TEST_F(TextLayoutTest, WordsWiderThanTheBoxBreakBetweenCharacters) {
     joined += line.text;
   }
   EXPECT_EQ(joined, thaiText);
+}
+
+// A word with no break in it (a pasted name, an ad unit id) as long as 100,000 letters lays
+// out whole: every line within the box, the text in order, as many lines as it needs.
+TEST_F(TextLayoutTest, AHundredThousandLetterWordLaysOut) {
+  std::string word;
+  uint32_t seed = 11;
+  for (int i = 0; i < 100000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    word.push_back(static_cast<char>('a' + (seed >> 24) % 26));
+  }
+  TextSettings settings = Box(820, 600, 34);
+  TextMesh mesh = TextLayout::Build(word, settings);
+  ASSERT_GT(mesh.lines.size(), 5u);
+  EXPECT_TRUE(mesh.truncated);
+  std::string shown;
+  for (const TextLine& line : mesh.lines) {
+    EXPECT_LE(line.width, 820.5f);
+    EXPECT_GT(line.width, 820.f - 2 * 34.f) << "lines are filled";
+    shown += line.text;
+  }
+  EXPECT_EQ(word.compare(0, shown.size(), shown), 0);
+  const float step = mesh.lines[1].top - mesh.lines[0].top;
+  const float lines = std::round((mesh.preferredHeight - mesh.lines[0].height) / step) + 1;
+  EXPECT_NEAR(lines * shown.size() / mesh.lines.size(), 100000.f, 100000.f * 0.02f) << "all of it is laid out";
+  EXPECT_GT(mesh.preferredWidth, 100000.f * 10.f) << "unwrapped, it is one very long line";
+
+  // Shrinking to fit gives up at the smallest size and still shows the word's start.
+  settings.bestFit = true;
+  settings.bestFitMinSize = 22;
+  settings.bestFitMaxSize = 34;
+  settings.height = 60;
+  TextMesh fitted = TextLayout::Build(word, settings);
+  EXPECT_EQ(fitted.fontSizeUsed, 22);
+  ASSERT_FALSE(fitted.lines.empty());
+  EXPECT_TRUE(fitted.truncated);
+  EXPECT_EQ(word.rfind(fitted.lines[0].text, 0), 0u);
+
+  // A box narrower than a letter still shows one letter a line, and never loops.
+  TextMesh narrow = TextLayout::Build("abc", Box(1, 400));
+  ASSERT_EQ(narrow.lines.size(), 3u);
+  EXPECT_EQ(narrow.lines[2].text, "c");
 }
 
 TEST_F(TextLayoutTest, ChineseAndJapaneseBreakBetweenCharacters) {

@@ -139,3 +139,123 @@ TEST_F(TextRenderTest, PriceLabelWithInlineCoin) {
 }
 
 }  // namespace
+
+namespace {
+
+TextSettings ArabicLine(int size = 40) {
+  TextSettings settings;
+  settings.font = FontLibrary::ForLanguage("Arabic");
+  settings.fontSize = size;
+  settings.color = Color::black();
+  settings.width = 900;
+  settings.height = 100;
+  settings.alignment = TextAnchor::MiddleCenter;
+  return settings;
+}
+
+// The pixels of a text drawn alone in a label of `font`, in a paragraph of its own
+// direction.
+std::vector<Color32> Alone(const char* text, const std::shared_ptr<Font>& font, int size) {
+  TextSettings settings;
+  settings.font = font;
+  settings.fontSize = size;
+  const TextMesh mesh = TextLayout::Build(text, settings);
+  return mesh.quads.size() == 1 ? mesh.quads[0].texture->GetPixels32() : std::vector<Color32>{};
+}
+
+TEST_F(TextRenderTest, MixedArabicLineReadsInTheBidiOrder) {
+  // "The price is 120 dollars at Pellimore": in a right-to-left paragraph the first Arabic
+  // word is on the right; the number and the Latin word keep their places between the
+  // Arabic words and read left to right.
+  const TextSettings settings = ArabicLine();
+  const TextMesh mesh = TextLayout::Build(
+      "<color=#C00000>السعر</color> <color=#008000>120</color> <color=#0000C0>دولار</color> "
+      "<color=#806000>Pellimore</color>",
+      settings);
+  ASSERT_EQ(mesh.lines.size(), 1u);
+  Raster raster(900, 100);
+  raster.Draw(mesh);
+  raster.WritePng("text_arabic_mixed.png");
+  auto quadOf = [&](Color color) -> const TextQuad* {
+    for (const TextQuad& quad : mesh.quads)
+      if (std::abs(quad.color.r - color.r) < 0.01f && std::abs(quad.color.g - color.g) < 0.01f &&
+          std::abs(quad.color.b - color.b) < 0.01f)
+        return &quad;
+    return nullptr;
+  };
+  const TextQuad* price = quadOf(Color32{0xC0, 0, 0, 255}.ToColor());
+  const TextQuad* number = quadOf(Color32{0, 0x80, 0, 255}.ToColor());
+  const TextQuad* dollars = quadOf(Color32{0, 0, 0xC0, 255}.ToColor());
+  const TextQuad* latin = quadOf(Color32{0x80, 0x60, 0, 255}.ToColor());
+  ASSERT_TRUE(price && number && dollars && latin);
+  EXPECT_LT(latin->rect.xMax(), dollars->rect.x + 1.f);
+  EXPECT_LT(dollars->rect.xMax(), number->rect.x + 1.f);
+  EXPECT_LT(number->rect.xMax(), price->rect.x + 1.f);
+  EXPECT_TRUE(number->texture->GetPixels32() == Alone("120", settings.font, 40)) << "not 021";
+  EXPECT_TRUE(latin->texture->GetPixels32() == Alone("Pellimore", settings.font, 40)) << "not eromilleP";
+
+  // A Latin paragraph keeps its order around an Arabic word: "Pellimore" first, on the left.
+  const TextMesh english = TextLayout::Build("<color=#806000>Pellimore</color> <color=#0000C0>دولار</color> 120", settings);
+  const TextQuad* first = nullptr;
+  for (const TextQuad& quad : english.quads)
+    if (first == nullptr || quad.rect.x < first->rect.x) first = &quad;
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->color.r, 0x80 / 255.f, 0.01f);
+}
+
+TEST_F(TextRenderTest, BracketsAreMirroredInRightToLeftText) {
+  // "(Hello)" in Arabic: the opening bracket stands on the right and must open to the left.
+  const TextSettings settings = ArabicLine();
+  const TextMesh mesh = TextLayout::Build("(مرحبا)", settings);
+  Raster raster(900, 100);
+  raster.Draw(mesh);
+  raster.WritePng("text_arabic_brackets.png");
+  ASSERT_EQ(mesh.quads.size(), 3u) << "the brackets come from another face than the letters";
+  std::vector<const TextQuad*> quads;
+  for (const TextQuad& quad : mesh.quads) quads.push_back(&quad);
+  std::sort(quads.begin(), quads.end(), [](auto* a, auto* b) { return a->rect.x < b->rect.x; });
+  EXPECT_TRUE(quads.front()->texture->GetPixels32() == Alone("(", FontLibrary::ForLanguage("English"), 40));
+  EXPECT_TRUE(quads.back()->texture->GetPixels32() == Alone(")", FontLibrary::ForLanguage("English"), 40));
+}
+
+// Lines sit as far apart in every script as in Latin at the same size: the font's primary
+// face sets the step, not the taller faces that draw Arabic or Thai.
+TEST_F(TextRenderTest, LinesAreSpacedAlikeInEveryScript) {
+  struct Case {
+    const char* language;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"English", "Settings\nMusic\nSound"},     {"Arabic", "الإعدادات\nالموسيقى\nالصوت"},
+      {"Thai", "การตั้งค่า\nเพลง\nเสียง"},        {"Hebrew", "הגדרות\nמוזיקה\nצלילים"},
+      {"Japanese", "設定\n音楽\nサウンド"},       {"Korean", "설정\n음악\n사운드"},
+      {"English", "Settings\nصوت Sound\nMusic"},
+  };
+  constexpr int kSize = 48;
+  constexpr int kColumn = 320;
+  Raster raster(kColumn * static_cast<int>(std::size(cases)), 240);
+  float latinStep = 0.f;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.language) + ": " + c.text);
+    TextSettings settings;
+    settings.font = FontLibrary::ForLanguage(c.language);
+    settings.fontSize = kSize;
+    settings.color = Color::black();
+    settings.width = kColumn;
+    settings.height = 240;
+    settings.alignment = TextAnchor::UpperCenter;
+    const TextMesh mesh = TextLayout::Build(c.text, settings);
+    raster.Draw(mesh, static_cast<float>(kColumn * i), 0.f);
+    EXPECT_EQ(mesh.lines.size(), 3u);
+    if (mesh.lines.size() < 3) continue;
+    const float step = mesh.lines[1].top - mesh.lines[0].top;
+    EXPECT_FLOAT_EQ(mesh.lines[2].baseline - mesh.lines[1].baseline, step);
+    if (latinStep == 0.f) latinStep = step;
+    EXPECT_NEAR(step, latinStep, latinStep * 0.15f);
+    EXPECT_GT(step, kSize) << "room for descenders";
+  }
+  raster.WritePng("text_line_spacing.png");
+}
+
+}  // namespace

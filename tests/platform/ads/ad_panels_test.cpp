@@ -4,12 +4,15 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
 #include "engine/input/input_driver.h"
+#include "engine/render/text_unicode.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/ad_panels.h"
 #include "platform/fake_mobile_ads.h"
@@ -119,6 +122,42 @@ TEST(AdPanels, InterstitialCardAndBanners) {
   bottom->Destroy();
   w.Step(3);
   EXPECT_EQ(fake.panels()->bannersShown(), 0);
+}
+
+// A wrong ad unit id from the settings, as long as a pasted page and holding tags, shows its
+// start as written on the card and the banner, and the panels go on.
+TEST(AdPanels, AnOverlongUnitIdIsShownCutAndAsWritten) {
+  TestWorld w(PanelOptions(TestWorld::Rendering::Software));
+  GameScreen(w);
+  FakeMobileAds& fake = *MobileAds::Fake();
+  fake.ShowPanels(true);
+  std::string id = "ca-app-pub-<b>3940256099942544</b>/";
+  while (id.size() < 100000) id += "1033173712";
+  auto banner = fake.CreateBannerView(id, AdSize::Banner(), BannerPosition::Top);
+  banner->LoadAd({});
+  auto ad = Loaded<InterstitialAd>(w, [&](LoadCompletion<InterstitialAd> done) {
+    fake.LoadInterstitialAd(id, {}, std::move(done));
+  });
+  ASSERT_NE(ad, nullptr);
+  ad->Show();
+  w.StepSeconds(1.0);
+  ASSERT_TRUE(fake.panels()->fullScreenShowing());
+  Save(w, "ad_panels_long_unit_id");
+  int shown = 0;
+  for (engine::Label* label : engine::FindObjectsOfType<engine::Label>()) {
+    if (label->gameObject()->name() != "AdUnit") continue;
+    ++shown;
+    SCOPED_TRACE(label->text());
+    EXPECT_LE(engine::TextUnicode::Decode(label->text()).size(), 64u);
+    EXPECT_EQ(label->text().rfind("ca-app-pub-<b>3940256099942544</b>/", 0), 0u) << "tags shown as written";
+    EXPECT_EQ(label->text().substr(label->text().size() - 3), "\u2026");
+    EXPECT_FALSE(label->supportRichText);
+    EXPECT_FALSE(label->mesh().lines.empty());
+    if (label->resizeTextForBestFit) {
+      EXPECT_FALSE(label->mesh().truncated) << "the card shows all of it";
+    }
+  }
+  EXPECT_EQ(shown, 2) << "the card's and the banner's";
 }
 
 TEST(AdPanels, EscClosesOnlyOnceTheAdMayCloseAndAnEarlyCloseEarnsNothing) {
