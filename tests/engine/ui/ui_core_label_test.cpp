@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "engine/render/font_library.h"
 #include "engine/render/sprite.h"
@@ -114,4 +117,31 @@ TEST(UiCoreLabel, BestFitShrinksLongTextIntoTheBox) {
   EXPECT_GT(roomy, tight);
   EXPECT_GE(tight, 8);
   EXPECT_FALSE(s.label->mesh().truncated);
+}
+
+// Korean keeps its words whole when the label's language, or else the game's, is Korean; by
+// other languages' rules a line may break between any two syllables.
+TEST(UiCoreLabel, BreaksLinesByItsLanguageElseTheGames) {
+  LabelScene s;
+  s.label->rectTransform()->SetSizeDelta({150, 400});
+  s.label->font = FontLibrary::ForLanguage("English");
+  s.label->fontSize = 24;
+  s.label->SetText("개인정보 처리방침에 동의합니다");
+  auto wordsWhole = [&] {
+    const std::set<std::string> words = {"개인정보", "처리방침에", "동의합니다"};
+    bool whole = true;
+    for (const TextLine& line : s.label->mesh().lines) {
+      std::istringstream in(line.text);
+      for (std::string word; in >> word;) whole = whole && words.count(word) == 1;
+    }
+    return whole;
+  };
+  FontLibrary::SetLanguage("English");
+  EXPECT_FALSE(wordsWhole()) << "syllables break by the English rules";
+  s.label->language = "Korean";
+  EXPECT_TRUE(wordsWhole());
+  s.label->language.clear();
+  FontLibrary::SetLanguage("Korean");
+  EXPECT_TRUE(wordsWhole()) << "the game's language, without a refresh";
+  FontLibrary::SetLanguage("English");
 }
