@@ -1,11 +1,11 @@
 #include "engine/render/font_library.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <utility>
 
+#include "engine/render/text_breaks.h"
 #include "engine/render/text_run_cache.h"
 
 namespace engine {
@@ -42,15 +42,11 @@ State& state() {
 }
 
 Chain ChainFor(std::string_view language) {
-  std::string key;
-  for (char c : language)
-    if (c != '_' && c != ' ' && c != '-') key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   static const std::map<std::string, Chain, std::less<>> chains{
-      {"thai", Chain::Thai},           {"arabic", Chain::Arabic},
-      {"hebrew", Chain::Hebrew},       {"japanese", Chain::Japanese},
-      {"korean", Chain::Korean},       {"chinese", Chain::Simplified},
-      {"chinesesimplified", Chain::Simplified}, {"chinesetraditional", Chain::Traditional}};
-  auto it = chains.find(key);
+      {"th", Chain::Thai},          {"ar", Chain::Arabic},           {"he", Chain::Hebrew},
+      {"ja", Chain::Japanese},      {"ko", Chain::Korean},           {"zh_Hans", Chain::Simplified},
+      {"zh_Hant", Chain::Traditional}};
+  auto it = chains.find(TextBreaks::LocaleFor(language));
   return it == chains.end() ? Chain::Latin : it->second;
 }
 
