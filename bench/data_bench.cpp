@@ -47,7 +47,6 @@ struct BenchWorld {
     WriteBenchCatalogue(world.packagePath() / "database.db");
     RegisterDataTemplates(world.world());
   }
-  ~BenchWorld() { User::ResetForTests(); }
   TestWorld world;
 };
 
@@ -102,7 +101,6 @@ void FillLargeState() {
 
 void BM_UserSaveLargeState(benchmark::State& state) {
   BenchWorld bench;
-  User::ResetForTests();
   FillLargeState();
   User::Save();
   for (auto _ : state) {
@@ -115,12 +113,11 @@ BENCHMARK(BM_UserSaveLargeState)->Unit(benchmark::kMillisecond);
 
 void BM_UserFirstAccessLoadingLargeState(benchmark::State& state) {
   BenchWorld bench;
-  User::ResetForTests();
   FillLargeState();
   User::Save();
   for (auto _ : state) {
     state.PauseTiming();
-    User::ResetForTests();
+    bench.world.Restart();  // a relaunch: only the data folder is left
     state.ResumeTiming();
     benchmark::DoNotOptimize(User::data().characterSaves.size());
   }

@@ -9,6 +9,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/world.h"
+#include "engine/core/world_local.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ struct UserState {
 };
 
 UserState& State() {
-  static UserState state;
-  return state;
+  static engine::WorldLocal<std::unique_ptr<UserState>> state;
+  std::unique_ptr<UserState>& held = state.Get();
+  if (!held) held = std::make_unique<UserState>();
+  return *held;
 }
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -210,12 +213,4 @@ engine::DateTime User::Today() {
 engine::DateTime User::Tomorrow() {
   engine::World* world = engine::World::Current();
   return world ? world->wallClock().Tomorrow() : engine::DateTime().AddDays(1);
-}
-
-void User::ResetForTests() {
-  UserState& state = State();
-  state.data.reset();
-  state.hooks = Hooks();
-  state.callbackOnItemAcquire.RemoveAllListeners();
-  RoomState::ResetDefaultRoomForTests();
 }

@@ -118,9 +118,6 @@ class User {
   static void IncreaseExpLevelFriend(int value);
   static void ResetExpLevelFriend();
 
-  // Drops the loaded record, the hooks and the currency listeners.
-  static void ResetForTests();
-
  private:
   static void ReportProgress(MissionType mission, int amount);
   static bool GiveWithoutSaving(int id);

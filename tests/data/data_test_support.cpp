@@ -146,28 +146,17 @@ void WriteAtlas(const std::filesystem::path& packageFolder, const std::string& r
   std::ofstream(index) << json.str();
 }
 
-void ResetDataStores() {
-  User::ResetForTests();
-  CacheData::ResetForTests();
-  Const::ResetForTests();
-  NoticeBadgeSave::ResetForTests();
-  NonFatalReport::ResetForTests();
-}
-
 void DataTest::SetUp() {
-  ResetDataStores();
   m_world = std::make_unique<TestWorld>();
   WriteCatalogue(PackageDatabase(), ExtraCatalogueRows());
   RegisterDataTemplates(m_world->world());
 }
 
 void DataTest::TearDown() {
-  ResetDataStores();
   m_world.reset();
 }
 
 void DataTest::Relaunch() {
-  ResetDataStores();
   m_world->ClearLogs();
   m_world->Restart();
   RegisterDataTemplates(m_world->world());

@@ -21,9 +21,10 @@ constexpr const char* kVersionKey = DataService::PREF_EXIST_DATABASE_VERSION_COD
 
 class GameDatabaseTest : public datatest::DataTest {
  protected:
-  // A row only the persistent copy has tells a kept copy from a fresh one.
+  // A row only the persistent copy has tells a kept copy from a fresh one. Written between
+  // two launches: the running game holds its copy locked.
   void MarkPersistentCopy() {
-    SQLDatabaseWrapper::ResetForTests();
+    Relaunch();
     datatest::Exec(PersistentDatabase(), datatest::InsertItem({.id = 900, .filename = "marker", .category = CosmeticCategories::hat}));
   }
   bool CopyWasKept() { return SQLDatabaseWrapper::GetCosmeticItemData(std::string("marker")).has_value(); }
@@ -39,7 +40,7 @@ TEST_F(GameDatabaseTest, FirstLaunchCopiesRecordsTheVersionAndOpens) {
   EXPECT_TRUE(tw().Logged(LogType::Log, "Database not in Persistent path"));
   EXPECT_TRUE(tw().Logged(LogType::Log, "Database written"));
   EXPECT_TRUE(tw().Logged(LogType::Log, "Final PATH: " + PersistentDatabase().string()));
-  SQLDatabaseWrapper::ResetForTests();  // the game holds its copy locked while open
+  Relaunch();  // the running game holds its copy locked
   EXPECT_EQ(datatest::QueryInt(PersistentDatabase(), "SELECT COUNT(*) FROM CosmeticItemData"),
             datatest::QueryInt(PackageDatabase(), "SELECT COUNT(*) FROM CosmeticItemData"));
 }

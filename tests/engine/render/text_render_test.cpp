@@ -90,8 +90,8 @@ class Raster {
 
 class TextRenderTest : public ::testing::Test {
  protected:
-  void SetUp() override { FontLibrary::Reset(); }
-  void TearDown() override { FontLibrary::Reset(); }
+  void SetUp() override { FontLibrary::SetFontFolder({}); }
+  void TearDown() override { FontLibrary::SetFontFolder({}); }
 };
 
 struct Sample {

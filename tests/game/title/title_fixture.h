@@ -38,19 +38,15 @@ class TitleWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    ShowroomController::ResetForTests();
     StartWorld();
   }
   void TearDown() override {
     world.reset();
-    ShowroomController::ResetForTests();
-    NonFatalReport::ResetForTests();
     engine::Debug::SetDebugBuild(true);
     engine::Debug::SetConsoleEnabled(true);
   }
 
   void StartWorld() {
-    Zel::View::Manager::Reset();
     TestWorld::Options options;
     options.engineSystems = true;
     options.packagePath = TestWorld::BakedPackage();
@@ -61,8 +57,6 @@ class TitleWorld : public ::testing::Test {
 
   // The same data folder, as the next launch of the game.
   void Relaunch() {
-    Zel::View::Manager::Reset();
-    ShowroomController::ResetForTests();
     world->Restart();
     Boot();
   }
