@@ -79,7 +79,8 @@ class TestWorld {
   bool Logged(engine::LogType type, const std::string& part) const;
   void ClearLogs() { m_logs.clear(); }
 
-  // Ends the world and starts a new one over the same data folder, as a restart of the game.
+  // Ends the world and starts a new one over the same data folder, as a relaunch of the game:
+  // every store's memory goes with the ended world, and only the data folder is left.
   void Restart();
 
   // Where tests write pictures and other things for a person to look at.
