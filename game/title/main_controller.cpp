@@ -30,6 +30,8 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
+#include "engine/core/saturating.h"
+#include "engine/core/world_local.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -47,6 +49,11 @@ using Kestrova::AdsMediation::RemoteConfigAdsPlacement;
 using Kestrova::AdsMediation::ShowAdOnAppResume;
 
 namespace {
+
+engine::WorldLocal<std::function<void()>>& BeforeLaunchCountHook() {
+  static engine::WorldLocal<std::function<void()>> hook;
+  return hook;
+}
 
 constexpr const char* kDefaultTheme = "default";
 constexpr const char* kChristmasTheme = "christmas";
@@ -334,8 +341,10 @@ engine::Routine MainController::CoLoadGame() {
   });
 
   InitCharacterData();
-
-  engine::PlayerPrefs::SetInt(OPEN_COUNT, engine::PlayerPrefs::GetInt(OPEN_COUNT, 0) + 1);
+  if (const std::function<void()>& hook = BeforeLaunchCountHook().Get()) hook();
+  // One commit with the first doll: a launch that ends before it leaves neither, and the next
+  // one makes the first doll again; one that ends after it leaves both.
+  engine::PlayerPrefs::SetInt(OPEN_COUNT, engine::SaturatingAdd(engine::PlayerPrefs::GetInt(OPEN_COUNT, 0), 1, OPEN_COUNT));
   engine::PlayerPrefs::Save();
 
   while (showingAppOpenAd) co_await engine::WaitForSeconds(kPollSeconds);
@@ -408,10 +417,11 @@ void MainController::InitCharacterData() {
   EquipFirstDollItem(doll, CosmeticCategories::lip, 153);
   EquipFirstDollItem(doll, CosmeticCategories::brows, 524);
   User::data().characterSaves.insert_or_assign(doll.id, doll);
-  // Saved at once: a launch that ends before the next save would otherwise lose the doll.
-  User::Save();
+  User::WriteToPreferences();
   charData = std::move(doll);
 }
+
+void MainController::SetBeforeLaunchCountHook(std::function<void()> hook) { BeforeLaunchCountHook().Get() = std::move(hook); }
 
 void MainController::HandleDeepLink() {
   if (DeepLinkHandler::HandleLaunchLinks()) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,7 +82,9 @@ class TestWorld {
 
   // Ends the world and starts a new one over the same data folder, as a relaunch of the game:
   // every store's memory goes with the ended world, and only the data folder is left.
-  void Restart();
+  // `whileStopped` runs in between, with no world: what happens to the files while the game
+  // is not running (a kill's leftovers, another program).
+  void Restart(const std::function<void()>& whileStopped = {});
 
   // Where tests write pictures and other things for a person to look at.
   static std::filesystem::path ArtifactsFolder();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -316,6 +318,58 @@ TEST_F(TitleWorld, TheFirstLaunchMakesAndSavesTheFirstDollAndLaterLaunchesDoNot)
   EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 2);
   ASSERT_TRUE(ShowroomController::LastRequest().has_value());
   EXPECT_FALSE(ShowroomController::LastRequest()->createdCharacter.has_value());
+}
+
+// The preference store's files as they are on disk: what a kill of the game would leave.
+void CopyStoreFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string name = std::string("prefs.db") + suffix;
+    fs::remove(to / name);
+    if (fs::exists(from / name)) fs::copy_file(from / name, to / name);
+  }
+}
+
+int FirstDolls() {
+  int count = 0;
+  for (const auto& [id, doll] : User::data().characterSaves)
+    if (doll.equipSlots.contains("10") && doll.equipSlots.Get("10")->item_id == 580) ++count;
+  return count;
+}
+
+TEST_F(TitleWorld, AKillBetweenTheFirstDollAndItsCountNeverGivesTwoFirstDolls) {
+  const std::filesystem::path killed = world->dataPath().parent_path() / "killed";
+  MainController::SetBeforeLaunchCountHook([&] { CopyStoreFiles(world->dataPath(), killed); });
+  ReachStart();
+  TapStartAndLoad();
+  ASSERT_TRUE(std::filesystem::exists(killed / "prefs.db")) << "the hook ran";
+  EXPECT_EQ(FirstDolls(), 1);
+
+  // The next launch finds what the kill left.
+  Relaunch([&] { CopyStoreFiles(killed, world->dataPath()); });
+  ReachStart();
+  TapStartAndLoad();
+  EXPECT_EQ(FirstDolls(), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 1);
+  Relaunch();
+  EXPECT_EQ(FirstDolls(), 1) << "and both were saved together";
+}
+
+TEST_F(TitleWorld, ALaunchCountAtTheMaximumStaysThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  engine::PlayerPrefs::SetInt(MainController::OPEN_COUNT, kMax);
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  Relaunch();
+  ReachStart();
+  TapStartAndLoad();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), kMax);
+  EXPECT_TRUE(world->Logged(engine::LogType::Warning, "OPEN_COUNT stays at"));
+  EXPECT_FALSE(controller->charData.has_value()) << "not a first launch";
+  Relaunch();
+  ReachStart();
+  TapStartAndLoad();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), kMax) << "and on every later launch";
 }
 
 TEST_F(TitleWorld, AStoredLinkOpensItsScreenInsteadOfTheShowroomUnlessItCannot) {

@@ -55,9 +55,9 @@ class TitleWorld : public ::testing::Test {
     Boot();
   }
 
-  // The same data folder, as the next launch of the game.
-  void Relaunch() {
-    world->Restart();
+  // The same data folder, as the next launch of the game; `whileStopped` as in TestWorld.
+  void Relaunch(const std::function<void()>& whileStopped = {}) {
+    world->Restart(whileStopped);
     Boot();
   }
 
