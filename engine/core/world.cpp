@@ -82,7 +82,7 @@ World::World(WorldConfig config) : m_config(std::move(config)) {
 
   m_mainQueue = std::make_unique<MainThreadQueue>();
   m_routines = std::make_unique<RoutineScheduler>(*this);
-  m_preferences = std::make_unique<PreferenceStore>(m_config.dataPath / "prefs.db");
+  m_preferences = std::make_unique<PreferenceStore>(m_config.dataPath / "prefs.db", m_wallClock);
   PlayerPrefs::Bind(m_preferences.get());
   m_resources = std::make_unique<Resources>(m_config.packagePath);
   if (!m_resources->PackageExists())

@@ -15,6 +15,7 @@
 #include "ads/remote_config_ads_placement.h"
 #include "app/audio/audio_manager.h"
 #include "app/diagnostics/error_logger.h"
+#include "app/diagnostics/toast_message.h"
 #include "app/loading/loading_anywhere.h"
 #include "app/maintenance/temp_data.h"
 #include "app/theme/theme_asset_collection.h"
@@ -54,6 +55,11 @@ engine::WorldLocal<std::function<void()>>& BeforeLaunchCountHook() {
   static engine::WorldLocal<std::function<void()>> hook;
   return hook;
 }
+
+constexpr const char* kSavingOffMessage =
+    "Saving is off for this session: the saved game could not be opened. Close any other copy of the game or free "
+    "some disk space, then start again.";
+constexpr float kSavingOffToastSeconds = 8.f;
 
 constexpr const char* kDefaultTheme = "default";
 constexpr const char* kChristmasTheme = "christmas";
@@ -143,6 +149,7 @@ void MainController::Start() {
 
 engine::Routine MainController::CoStartUp() {
   ErrorLogger::Initialize();
+  if (!engine::PlayerPrefs::SavingEnabled()) ReportSavingOff();
   LoadingAnywhere::SetDefaultLoadingScreenPrefab(kDefaultLoading);
   Zel::View::Manager::SetLoadingSceneName("Loading");
   Zel::View::Manager::SetShieldColor(engine::Color{0.f, 0.f, 0.f, 0.7f});
@@ -419,6 +426,12 @@ void MainController::InitCharacterData() {
   User::data().characterSaves.insert_or_assign(doll.id, doll);
   User::WriteToPreferences();
   charData = std::move(doll);
+}
+
+void MainController::ReportSavingOff() {
+  // An error goes to the log file, and in development builds the logger toasts it itself.
+  engine::Debug::LogError(kSavingOffMessage);
+  if (!ErrorLogger::IsShowingToasts()) ToastMessage::ShowMessage(kSavingOffMessage, kSavingOffToastSeconds);
 }
 
 void MainController::SetBeforeLaunchCountHook(std::function<void()> hook) { BeforeLaunchCountHook().Get() = std::move(hook); }

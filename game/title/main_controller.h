@@ -80,6 +80,9 @@ class MainController : public Zel::View::Controller {
   engine::Routine CoLoadingBarIncrement();
   engine::Routine CoLoadGame();
   engine::Routine CoShowAd();
+  // The preferences could not be opened, so nothing of this session will be kept: the log
+  // and the player are told.
+  static void ReportSavingOff();
   void InitAdsManager();
   void LoadAd();
   void LoadTheme();

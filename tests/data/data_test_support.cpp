@@ -156,9 +156,9 @@ void DataTest::TearDown() {
   m_world.reset();
 }
 
-void DataTest::Relaunch() {
+void DataTest::Relaunch(const std::function<void()>& whileStopped) {
   m_world->ClearLogs();
-  m_world->Restart();
+  m_world->Restart(whileStopped);
   RegisterDataTemplates(m_world->world());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +58,8 @@ class DataTest : public testing::Test {
   std::filesystem::path PackageDatabase() const { return m_world->packagePath() / "database.db"; }
   std::filesystem::path PersistentDatabase() const { return m_world->dataPath() / "database.db"; }
   // Ends the world and starts it again over the same folders, as a new launch of the game:
-  // only the data folder is left.
-  void Relaunch();
+  // only the data folder is left. `whileStopped` runs while no world runs (TestWorld::Restart).
+  void Relaunch(const std::function<void()>& whileStopped = {});
   // Rows the fixture catalogue gets on top of the standard ones.
   virtual std::vector<std::string> ExtraCatalogueRows() const { return {}; }
   int CountLogged(engine::LogType type, const std::string& part) const;

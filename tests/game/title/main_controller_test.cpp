@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include "ads/admob/admob_manager.h"
 #include "ads/ads_manager.h"
 #include "app/diagnostics/error_logger.h"
+#include "app/diagnostics/toast_message.h"
 #include "app/loading/loading_anywhere.h"
 #include "app/theme/theme_asset_collection.h"
 #include "app/theme/theme_manager.h"
@@ -19,6 +23,7 @@
 #include "data/catalogue_enums.h"
 #include "data/const.h"
 #include "data/user.h"
+#include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
@@ -354,6 +359,99 @@ TEST_F(TitleWorld, AKillBetweenTheFirstDollAndItsCountNeverGivesTwoFirstDolls) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 1);
   Relaunch();
   EXPECT_EQ(FirstDolls(), 1) << "and both were saved together";
+}
+
+// Another program holding an SQLite file locked, as a second copy of the game or a backup
+// tool would, until it is released.
+class OtherProgramHolding {
+ public:
+  explicit OtherProgramHolding(const std::filesystem::path& file) {
+    int ready[2];
+    int release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      close(ready[0]);
+      close(release[1]);
+      sqlite3* db = nullptr;
+      const bool locked =
+          sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+          sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM prefs;", nullptr,
+                       nullptr, nullptr) == SQLITE_OK;
+      const char answer = locked ? '1' : '0';
+      if (write(ready[1], &answer, 1) != 1) _exit(1);
+      char ignored = 0;
+      while (read(release[0], &ignored, 1) > 0) {
+      }
+      _exit(0);  // without closing: the lock goes with the process, the file stays as it is
+    }
+    close(ready[1]);
+    close(release[0]);
+    m_release = release[1];
+    char answer = '0';
+    if (read(ready[0], &answer, 1) != 1) answer = '0';
+    close(ready[0]);
+    m_locked = answer == '1';
+  }
+  ~OtherProgramHolding() {
+    if (m_pid <= 0) return;
+    close(m_release);
+    waitpid(m_pid, nullptr, 0);
+  }
+  OtherProgramHolding(const OtherProgramHolding&) = delete;
+  OtherProgramHolding& operator=(const OtherProgramHolding&) = delete;
+  bool locked() const { return m_locked; }
+
+ private:
+  pid_t m_pid = -1;
+  int m_release = -1;
+  bool m_locked = false;
+};
+
+std::string StoreBytes(const std::filesystem::path& folder) {
+  std::string bytes;
+  for (const char* name : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) {
+    std::ifstream in(folder / name, std::ios::binary);
+    bytes += std::string(name) + ":" + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+  }
+  return bytes;
+}
+
+TEST_F(TitleWorld, AStoreHeldByAnotherProgramAtLaunchIsLeftUnchangedByAWholeSession) {
+  // A player with three dolls and 777 coins, five launches in.
+  for (const char* id : {"0", "1", "2"}) User::data().characterSaves.insert_or_assign(id, CharacterData(id));
+  User::data().moneyOwned = 777;
+  engine::PlayerPrefs::SetInt(MainController::OPEN_COUNT, 5);
+  ASSERT_TRUE(User::Save());
+
+  std::unique_ptr<OtherProgramHolding> other;
+  std::string before;
+  Relaunch([&] {
+    other = std::make_unique<OtherProgramHolding>(world->dataPath() / "prefs.db");
+    before = StoreBytes(world->dataPath());
+  });
+  ASSERT_TRUE(other->locked());
+  EXPECT_FALSE(engine::PlayerPrefs::SavingEnabled());
+  world->Step();
+  engine::GameObject* toast = world->Find("DontDestroyOnLoad/ToastMessageCanvas");
+  ASSERT_NE(toast, nullptr) << "the player is told";
+  EXPECT_NE(toast->GetComponent<ToastMessage>()->text().find("Saving is off"), std::string::npos);
+  EXPECT_TRUE(world->Logged(engine::LogType::Error, "Saving is off for this session"));
+
+  // A whole session: the start, the first doll of what looks like a new game, coins spent.
+  // The other program lets go halfway: this session still never read the store, so it
+  // must not write it.
+  ReachStart();
+  other.reset();
+  TapStartAndLoad();
+  User::AddMoney(-20);
+  world->Step(30);
+
+  Relaunch([&] { EXPECT_EQ(StoreBytes(world->dataPath()), before) << "not a byte of the store was written"; });
+  EXPECT_TRUE(engine::PlayerPrefs::SavingEnabled());
+  EXPECT_EQ(User::data().characterSaves.size(), 3u);
+  EXPECT_EQ(User::data().moneyOwned, 777);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 5);
 }
 
 TEST_F(TitleWorld, ALaunchCountAtTheMaximumStaysThere) {
