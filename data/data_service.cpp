@@ -24,13 +24,8 @@ DataService::~DataService() {
 }
 
 bool DataService::CopyFromPackageIfNeeded(const std::string& databaseName, const std::filesystem::path& target) {
-  PackagedDatabase copy;
-  copy.name = databaseName;
-  copy.target = target;
-  copy.versionKey = PREF_EXIST_DATABASE_VERSION_CODE;
-  copy.what = "catalogue database";
-  copy.versionLogPrefix = "database:";
-  return copy.EnsureCopy();
+  return PackagedDatabase{databaseName, target, PREF_EXIST_DATABASE_VERSION_CODE, "catalogue database", "database:", {}}
+      .EnsureCopy();
 }
 
 bool DataService::Open() {

@@ -31,14 +31,9 @@ DataService::~DataService() {
 void DataService::SetPackageReader(PackageReader reader) { g_reader.Get() = std::move(reader); }
 
 bool DataService::CopyFromPackageIfNeeded(const std::string& databaseName, const std::filesystem::path& target) {
-  PackagedDatabase copy;
-  copy.name = databaseName;
-  copy.target = target;
-  copy.versionKey = PREF_EXIST_DATABASE_VERSION_CODE;
-  copy.what = "localization database";
-  copy.versionLogPrefix = "Localize database:";
-  copy.reader = g_reader.Get();
-  return copy.EnsureCopy();
+  return PackagedDatabase{databaseName, target, PREF_EXIST_DATABASE_VERSION_CODE, "localization database",
+                          "Localize database:", g_reader.Get()}
+      .EnsureCopy();
 }
 
 bool DataService::InitConnection() {
