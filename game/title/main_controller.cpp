@@ -351,7 +351,8 @@ engine::Routine MainController::CoLoadGame() {
   if (const std::function<void()>& hook = BeforeLaunchCountHook().Get()) hook();
   // One commit with the first doll: a launch that ends before it leaves neither, and the next
   // one makes the first doll again; one that ends after it leaves both.
-  engine::PlayerPrefs::SetInt(OPEN_COUNT, engine::SaturatingAdd(engine::PlayerPrefs::GetInt(OPEN_COUNT, 0), 1, OPEN_COUNT));
+  const int launches = engine::SaturatingAdd(engine::PlayerPrefs::GetInt(OPEN_COUNT, 0), 1, OPEN_COUNT);
+  engine::PlayerPrefs::SetInt(OPEN_COUNT, launches);
   engine::PlayerPrefs::Save();
 
   while (showingAppOpenAd) co_await engine::WaitForSeconds(kPollSeconds);
