@@ -454,6 +454,20 @@ TEST_F(TitleWorld, AStoreHeldByAnotherProgramAtLaunchIsLeftUnchangedByAWholeSess
   EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 5);
 }
 
+// Another program (or an old version) wrote the count as text: it still counts, so no
+// second first doll is made.
+TEST_F(TitleWorld, ALaunchCountStoredAsTextStillCounts) {
+  engine::PlayerPrefs::SetString(MainController::OPEN_COUNT, "3");
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  Relaunch();
+  ReachStart();
+  EXPECT_TRUE(controller->socialButton->gameObject()->activeSelf());
+  TapStartAndLoad();
+  EXPECT_FALSE(controller->charData.has_value());
+  EXPECT_TRUE(User::data().characterSaves.empty());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 4);
+}
+
 TEST_F(TitleWorld, ALaunchCountAtTheMaximumStaysThere) {
   constexpr int kMax = std::numeric_limits<int>::max();
   engine::PlayerPrefs::SetInt(MainController::OPEN_COUNT, kMax);
