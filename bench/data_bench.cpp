@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/data_templates.h"
+#include "data/packaged_database.h"
 #include "data/sql_database_wrapper.h"
 #include "data/user.h"
 #include "engine/core/player_prefs.h"
@@ -47,7 +48,6 @@ struct BenchWorld {
     WriteBenchCatalogue(world.packagePath() / "database.db");
     RegisterDataTemplates(world.world());
   }
-  ~BenchWorld() { User::ResetForTests(); }
   TestWorld world;
 };
 
@@ -102,7 +102,6 @@ void FillLargeState() {
 
 void BM_UserSaveLargeState(benchmark::State& state) {
   BenchWorld bench;
-  User::ResetForTests();
   FillLargeState();
   User::Save();
   for (auto _ : state) {
@@ -115,16 +114,39 @@ BENCHMARK(BM_UserSaveLargeState)->Unit(benchmark::kMillisecond);
 
 void BM_UserFirstAccessLoadingLargeState(benchmark::State& state) {
   BenchWorld bench;
-  User::ResetForTests();
   FillLargeState();
   User::Save();
   for (auto _ : state) {
     state.PauseTiming();
-    User::ResetForTests();
+    bench.world.Restart();  // a relaunch: only the data folder is left
     state.ResumeTiming();
     benchmark::DoNotOptimize(User::data().characterSaves.size());
   }
 }
 BENCHMARK(BM_UserFirstAccessLoadingLargeState)->Unit(benchmark::kMillisecond);
+
+// What every launch now spends on the copied catalogue before it trusts it: SQLite's whole
+// check of the 1500-row catalogue. Beside it, its floor: one bare SQLite commit.
+void BM_CatalogueCopyCheckAtLaunch(benchmark::State& state) {
+  BenchWorld bench;
+  const std::filesystem::path file = bench.world.packagePath() / "database.db";
+  for (auto _ : state)
+    if (!PackagedDatabase::IsSound(file)) state.SkipWithError("the catalogue did not pass");
+}
+BENCHMARK(BM_CatalogueCopyCheckAtLaunch)->Unit(benchmark::kMicrosecond);
+
+void BM_BareSqliteCommit(benchmark::State& state) {
+  BenchWorld bench;
+  sqlite3* db = nullptr;
+  sqlite3_open((bench.world.dataPath() / "bare.db").c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)", nullptr, nullptr, nullptr);
+  int key = 0;
+  for (auto _ : state) {
+    const std::string sql = "INSERT INTO t VALUES (" + std::to_string(++key) + ", 'value')";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(db);
+}
+BENCHMARK(BM_BareSqliteCommit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,7 +18,6 @@ struct Screens {
   }
   ~Screens() { engine::Debug::SetConsoleEnabled(true); }
   static TestWorld::Options Options() {
-    Zel::View::Manager::Reset();
     TestWorld::Options options = nav_test::NavigationOptions();
     options.rendering = TestWorld::Rendering::None;
     return options;

@@ -2,11 +2,13 @@
 
 #include <unordered_map>
 
+#include "engine/core/world_local.h"
+
 namespace {
 
 std::unordered_map<std::string, std::any>& Store() {
-  static std::unordered_map<std::string, std::any> store;
-  return store;
+  static engine::WorldLocal<std::unordered_map<std::string, std::any>> store;
+  return store.Get();
 }
 
 }  // namespace
@@ -20,4 +22,3 @@ const std::any* CacheData::Lookup(const std::string& key) {
   return it == Store().end() ? nullptr : &it->second;
 }
 
-void CacheData::ResetForTests() { Store().clear(); }

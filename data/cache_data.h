@@ -3,7 +3,7 @@
 #include <any>
 #include <string>
 
-// A process-wide store of values by key. "disable_cosmetic_item" holds the remotely disabled
+// A store of values by key for the run of the game. "disable_cosmetic_item" holds the remotely disabled
 // item ids as a std::vector<int>.
 class CacheData {
  public:
@@ -17,8 +17,6 @@ class CacheData {
     return std::any_cast<T>(Lookup(key));
   }
   static void SetData(const std::string& key, std::any value);
-
-  static void ResetForTests();
 
  private:
   static const std::any* Lookup(const std::string& key);

@@ -13,8 +13,8 @@ engine::WorldLocal<std::map<CosmeticCategories, int>>& EmptySlotChanges() {
 }
 
 std::function<std::string()>& ThemeSource() {
-  static std::function<std::string()> source;
-  return source;
+  static engine::WorldLocal<std::function<std::string()>> source;
+  return source.Get();
 }
 
 }  // namespace
@@ -73,9 +73,4 @@ std::string Const::CurrentThemeName() { return ThemeSource() ? ThemeSource()() :
 std::string Const::BASE_SKIN() {
   auto item = SQLDatabaseWrapper::GetCosmeticItemData(DEFAULT_DOLL_BODY_ID);
   return item ? item->filename : std::string();
-}
-
-void Const::ResetForTests() {
-  ThemeSource() = nullptr;
-  EmptySlotChanges().Reset();
 }

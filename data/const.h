@@ -174,6 +174,4 @@ class Const {
 
   static CosmeticCategories IntToCategory(int value) { return static_cast<CosmeticCategories>(value); }
   static int CategoryToInt(CosmeticCategories category) { return static_cast<int>(category); }
-
-  static void ResetForTests();
 };

@@ -2,31 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-#include <system_error>
-
 #include "data/cosmetic_category_data.h"
 #include "data/cosmetic_item_data.h"
+#include "data/packaged_database.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
-#include "engine/core/file.h"
-#include "engine/core/player_prefs.h"
-
-namespace {
-
-constexpr char kSqliteHeader[] = "SQLite format 3";  // followed by a NUL in the file
-
-bool LooksLikeSqlite(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= sizeof(kSqliteHeader) && std::memcmp(bytes.data(), kSqliteHeader, sizeof(kSqliteHeader)) == 0;
-}
-
-uintmax_t FileSize(const std::filesystem::path& path) {
-  std::error_code error;
-  uintmax_t size = std::filesystem::file_size(path, error);
-  return error ? 0 : size;
-}
-
-}  // namespace
 
 DataService::DataService(const std::string& databaseName)
     : m_path(engine::Application::persistentDataPath() / databaseName) {
@@ -44,45 +24,8 @@ DataService::~DataService() {
 }
 
 bool DataService::CopyFromPackageIfNeeded(const std::string& databaseName, const std::filesystem::path& target) {
-  const std::string stored = engine::PlayerPrefs::GetString(PREF_EXIST_DATABASE_VERSION_CODE, "");
-  const std::string app = engine::Application::version();
-  const bool update = stored != app;
-  engine::Debug::Log("database:" + stored + " app:" + app + " update:" + (update ? "True" : "False"));
-  const bool present = FileSize(target) > 0;
-  if (!update && present) return true;
-
-  engine::Debug::Log("Database not in Persistent path");
-  const std::filesystem::path source = engine::Application::packagePath() / databaseName;
-  std::error_code error;
-  std::string problem;
-  std::optional<std::vector<uint8_t>> bytes;
-  if (!std::filesystem::is_regular_file(source, error)) {
-    problem = "it is missing";
-  } else {
-    bytes = engine::File::ReadAllBytes(source);
-    if (!bytes)
-      problem = "it cannot be read";
-    else if (bytes->empty())
-      problem = "it is empty";
-    else if (!LooksLikeSqlite(*bytes))
-      problem = "it is not an SQLite database";
-  }
-  if (!problem.empty()) {
-    engine::Debug::LogError("Cannot copy the catalogue database from the package: " + source.string() + ": " + problem +
-                            (present ? "; the earlier copy stays in use" : ""));
-    return present;
-  }
-  // WriteAllBytes goes through a temporary file and a rename, so the target is either the
-  // old copy or the whole new one; the version is recorded only for the whole new one.
-  if (!engine::File::WriteAllBytes(target, *bytes) || FileSize(target) != bytes->size()) {
-    engine::Debug::LogError("Cannot write the catalogue database " + target.string() +
-                            (present ? "; the earlier copy stays in use" : ""));
-    return FileSize(target) > 0;
-  }
-  engine::PlayerPrefs::SetString(PREF_EXIST_DATABASE_VERSION_CODE, app);
-  engine::PlayerPrefs::Save();
-  engine::Debug::Log("Database written");
-  return true;
+  return PackagedDatabase{databaseName, target, PREF_EXIST_DATABASE_VERSION_CODE, "catalogue database", "database:", {}}
+      .EnsureCopy();
 }
 
 bool DataService::Open() {

@@ -13,9 +13,10 @@ class CosmeticItemData;
 class CosmeticCategoryData;
 
 // One open connection to the catalogue in the persistent data folder. Construction copies
-// the packaged catalogue there first when the application version changed or the copy has
-// gone. A failed copy records nothing, so the next launch tries again; when no usable file
-// is there the service stays closed and every query answers nothing. Main thread only.
+// the packaged catalogue there first when the application version changed, or the copy has
+// gone or is damaged (see PackagedDatabase). A failed copy records nothing, so the next
+// launch tries again; when no sound file is there the service stays closed and every query
+// answers nothing. Main thread only.
 class DataService {
  public:
   static constexpr const char* PREF_EXIST_DATABASE_VERSION_CODE = "GameDatabaseVersion";
@@ -42,7 +43,7 @@ class DataService {
   bool FirstTime(const std::string& key);
 
   // Copies the packaged file over the target when the stored version differs or the target
-  // is missing. True when a usable file is at the target afterwards.
+  // is missing or damaged. True when a sound file is at the target afterwards.
   static bool CopyFromPackageIfNeeded(const std::string& databaseName, const std::filesystem::path& target);
 
  private:

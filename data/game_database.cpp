@@ -10,10 +10,6 @@ DataService* GameDatabase::Service() {
   return instance->m_service.get();
 }
 
-void GameDatabase::CloseService() {
-  if (GameDatabase* instance = InstanceIfExists()) instance->m_service.reset();
-}
-
 void GameDatabase::OnSingletonAwake() { m_service = std::make_unique<DataService>(databaseName); }
 
 void GameDatabase::OnApplicationQuit() { m_service.reset(); }

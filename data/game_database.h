@@ -15,8 +15,6 @@ class GameDatabase : public engine::Singleton<GameDatabase> {
   // The open service; the first call makes the object, which copies and opens the
   // catalogue at once. Null only when there is no world.
   static DataService* Service();
-  // Closes the connection; the next Service() opens it again.
-  static void CloseService();
 
   void OnApplicationQuit() override;
   void OnDestroy() override;

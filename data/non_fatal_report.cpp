@@ -1,12 +1,13 @@
 #include "data/non_fatal_report.h"
 
 #include "engine/core/debug.h"
+#include "engine/core/world_local.h"
 
 namespace {
 
 std::function<void(const std::string&)>& Reporter() {
-  static std::function<void(const std::string&)> reporter;
-  return reporter;
+  static engine::WorldLocal<std::function<void(const std::string&)>> reporter;
+  return reporter.Get();
 }
 
 }  // namespace
@@ -18,4 +19,3 @@ void NonFatalReport::Report(std::string_view message) {
 
 void NonFatalReport::SetReporter(std::function<void(const std::string&)> reporter) { Reporter() = std::move(reporter); }
 
-void NonFatalReport::ResetForTests() { Reporter() = nullptr; }

@@ -11,5 +11,4 @@ class NonFatalReport {
  public:
   static void Report(std::string_view message);
   static void SetReporter(std::function<void(const std::string& message)> reporter);
-  static void ResetForTests();
 };

@@ -6,6 +6,7 @@
 #include "data/non_fatal_report.h"
 #include "data/saved_record.h"
 #include "engine/core/player_prefs.h"
+#include "engine/core/world_local.h"
 
 namespace {
 
@@ -16,8 +17,10 @@ struct NoticeState {
 };
 
 NoticeState& State() {
-  static NoticeState state;
-  return state;
+  static engine::WorldLocal<std::unique_ptr<NoticeState>> state;
+  std::unique_ptr<NoticeState>& held = state.Get();
+  if (!held) held = std::make_unique<NoticeState>();
+  return *held;
 }
 
 }  // namespace
@@ -69,10 +72,3 @@ int NoticeBadgeSave::GetUnseenNoticeCount(const std::string& groupId) {
 engine::Event<const NoticeBadgeItemData&>& NoticeBadgeSave::onAddNotice() { return State().onAdd; }
 
 engine::Event<const NoticeBadgeItemData&>& NoticeBadgeSave::onCompleteNotice() { return State().onComplete; }
-
-void NoticeBadgeSave::ResetForTests() {
-  NoticeState& state = State();
-  state.data.reset();
-  state.onAdd.RemoveAllListeners();
-  state.onComplete.RemoveAllListeners();
-}

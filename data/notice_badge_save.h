@@ -50,5 +50,4 @@ class NoticeBadgeSave {
   static engine::Event<const NoticeBadgeItemData&>& onCompleteNotice();
 
   static NoticeBadgeSaveData& data();
-  static void ResetForTests();
 };

@@ -3,12 +3,13 @@
 #include <memory>
 
 #include "engine/core/application.h"
+#include "engine/core/world_local.h"
 
 namespace {
 
 std::unique_ptr<RoomState>& DefaultRoom() {
-  static std::unique_ptr<RoomState> room;
-  return room;
+  static engine::WorldLocal<std::unique_ptr<RoomState>> room;
+  return room.Get();
 }
 
 }  // namespace
@@ -36,4 +37,3 @@ RoomState& RoomState::GetDefaultRoom() {
   return *DefaultRoom();
 }
 
-void RoomState::ResetDefaultRoomForTests() { DefaultRoom().reset(); }

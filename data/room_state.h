@@ -35,8 +35,6 @@ class RoomState {
   // The one built-in room (id -1), made on first use; changes to it last for the run and
   // are never saved.
   static RoomState& GetDefaultRoom();
-  // Forgets the default room's changes.
-  static void ResetDefaultRoomForTests();
 
   template <class Self, class Visit>
   static void Fields(Self& self, Visit&& visit) {

@@ -253,4 +253,3 @@ bool SQLDatabaseWrapper::UpdateData(const CosmeticCategoryData& record, bool) {
   return service != nullptr && service->UpdateData(record);
 }
 
-void SQLDatabaseWrapper::ResetForTests() { GameDatabase::CloseService(); }

@@ -36,7 +36,4 @@ class SQLDatabaseWrapper {
   // Writes the record back by primary key; the flag has no effect.
   static bool UpdateData(const CosmeticItemData& record, bool backupToSql = false);
   static bool UpdateData(const CosmeticCategoryData& record, bool backupToSql = false);
-
-  // Closes the catalogue so that the next query opens it again.
-  static void ResetForTests();
 };

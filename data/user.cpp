@@ -1,6 +1,7 @@
 #include "data/user.h"
 
 #include <charconv>
+#include <limits>
 #include <memory>
 
 #include "data/json_codec.h"
@@ -8,7 +9,9 @@
 #include "engine/core/clock.h"
 #include "engine/core/debug.h"
 #include "engine/core/player_prefs.h"
+#include "engine/core/saturating.h"
 #include "engine/core/world.h"
+#include "engine/core/world_local.h"
 
 namespace {
 
@@ -19,8 +22,10 @@ struct UserState {
 };
 
 UserState& State() {
-  static UserState state;
-  return state;
+  static engine::WorldLocal<std::unique_ptr<UserState>> state;
+  std::unique_ptr<UserState>& held = state.Get();
+  if (!held) held = std::make_unique<UserState>();
+  return *held;
 }
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -29,6 +34,23 @@ std::optional<int> ParseInt(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// Moves `counter` past the ids `taken` holds and answers it. A counter at the maximum whose
+// id is taken stays there and the lowest free id is answered instead: there are fewer saved
+// records than ids, so one is free, and a new record never takes a saved one's place.
+template <class Taken>
+int NextFreeId(int& counter, const char* what, const Taken& taken) {
+  while (taken(counter)) {
+    if (counter == std::numeric_limits<int>::max()) {
+      engine::SaturatingAdd(counter, 1, what);  // says once that it can count no further
+      int id = 0;
+      while (taken(id)) ++id;
+      return id;
+    }
+    ++counter;
+  }
+  return counter;
 }
 
 // A fresh record as the first launch makes it: both day timers at today's midnight.
@@ -76,18 +98,23 @@ void User::Load() {
 }
 
 bool User::Save() {
+  WriteToPreferences();
+  return engine::PlayerPrefs::Save();
+}
+
+void User::WriteToPreferences() {
   UserData& record = data();
   engine::PlayerPrefs::SetString(userDataPKey, JsonCodec::Write(record));
   engine::PlayerPrefs::SetInt(userDataVersionPKey, userDataVersionCurrent);
-  return engine::PlayerPrefs::Save();
 }
 
 std::string User::DataToString() { return JsonCodec::Write(data()); }
 
 CharacterData User::CreateCharacter() {
   UserData& record = data();
-  while (record.characterSaves.contains(std::to_string(record.totalCharactersCreated))) ++record.totalCharactersCreated;
-  return CharacterData(std::to_string(record.totalCharactersCreated));
+  const int id = NextFreeId(record.totalCharactersCreated, "totalCharactersCreated",
+                            [&record](int id) { return record.characterSaves.contains(std::to_string(id)); });
+  return CharacterData(std::to_string(id));
 }
 
 CharacterData* User::GetCharacter(const std::string& key) {
@@ -138,8 +165,8 @@ CharacterData User::CloneTempCharacter(const CharacterData& origin) {
 
 RoomState User::CreateRoom() {
   UserData& record = data();
-  while (record.roomStateSaves.count(std::to_string(record.totalRoomsCreated)) > 0) ++record.totalRoomsCreated;
-  return RoomState(record.totalRoomsCreated);
+  return RoomState(NextFreeId(record.totalRoomsCreated, "totalRoomsCreated",
+                              [&record](int id) { return record.roomStateSaves.count(std::to_string(id)) > 0; }));
 }
 
 RoomState* User::GetShowroomState(int id) {
@@ -210,12 +237,4 @@ engine::DateTime User::Today() {
 engine::DateTime User::Tomorrow() {
   engine::World* world = engine::World::Current();
   return world ? world->wallClock().Tomorrow() : engine::DateTime().AddDays(1);
-}
-
-void User::ResetForTests() {
-  UserState& state = State();
-  state.data.reset();
-  state.hooks = Hooks();
-  state.callbackOnItemAcquire.RemoveAllListeners();
-  RoomState::ResetDefaultRoomForTests();
 }

@@ -41,6 +41,9 @@ class User {
   static void Load();
   // Writes the record under USER_DATA and the version, then commits the preferences.
   static bool Save();
+  // Writes the record and the version into the preferences without committing them, so that
+  // the caller's next commit takes them together with its own changes.
+  static void WriteToPreferences();
   static std::string DataToString();
 
   // Raised with (101 or 102, the new total) when a currency changes and the caller asks for it,
@@ -48,7 +51,8 @@ class User {
   static engine::Event<int, int>& callbackOnItemAcquire();
 
   // A new doll with the first free id; neither stored nor counted past that id, so store it
-  // before creating the next.
+  // before creating the next. A counter that can count no further (saved text can hold any
+  // number) stays where it is, and the lowest free id is answered instead.
   static CharacterData CreateCharacter();
   // A saved doll, or the doll of friend key "f_<id>"; null (logged) when there is none.
   static CharacterData* GetCharacter(const std::string& key);
@@ -86,7 +90,8 @@ class User {
   static int GetItemOwnedAmount(int id);
   static void RemoveFreshItem(int itemID);
 
-  // Saves. A gain reports the coin missions with the amount gained; the total is not clamped.
+  // Saves. A gain reports the coin missions with the amount gained; the total may go below
+  // zero (callers check the balance) and stops at the int's limits.
   static void AddMoney(int value, bool useCallback = false);
   static void AddCandy(int value, bool useCallback = false);
   static int GetCurrencyOwned(CurrencyType type);
@@ -117,9 +122,6 @@ class User {
   static int GetCurrentExpLevelFriend();
   static void IncreaseExpLevelFriend(int value);
   static void ResetExpLevelFriend();
-
-  // Drops the loaded record, the hooks and the currency listeners.
-  static void ResetForTests();
 
  private:
   static void ReportProgress(MissionType mission, int amount);

@@ -7,6 +7,7 @@
 #include "data/cosmetic_item_data.h"
 #include "data/sql_database_wrapper.h"
 #include "engine/core/debug.h"
+#include "engine/core/saturating.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ void User::GiveCosmeticItem(int id) {
 
 void User::AddConsumableItem(int id, int amount) {
   GetItemOwnedAmount(id);
-  data().itemsOwned[std::to_string(id)] += amount;
+  int& stock = data().itemsOwned[std::to_string(id)];
+  stock = engine::SaturatingAdd(stock, amount, "itemsOwned");
   Save();
 }
 
@@ -74,13 +76,13 @@ void User::AddMoney(int value, bool useCallback) {
     ReportProgress(MissionType::Own_5000_Coins, value);
     ReportProgress(MissionType::Own_10000_Coins, value);
   }
-  data().moneyOwned += value;
+  data().moneyOwned = engine::SaturatingAdd(data().moneyOwned, value, "moneyOwned");
   Save();
   if (useCallback) callbackOnItemAcquire().Invoke(Const::moneyItemId, data().moneyOwned);
 }
 
 void User::AddCandy(int value, bool useCallback) {
-  data().candyOwned += value;
+  data().candyOwned = engine::SaturatingAdd(data().candyOwned, value, "candyOwned");
   Save();
   if (useCallback) callbackOnItemAcquire().Invoke(Const::candyItemId, data().candyOwned);
 }
@@ -176,7 +178,7 @@ void User::AddFriend(int friendId) {
 }
 
 void User::IncreaseAffectionLevel(int value) {
-  data().friendAffectionLevel += value;
+  data().friendAffectionLevel = engine::SaturatingAdd(data().friendAffectionLevel, value, "friendAffectionLevel");
   Save();
 }
 
@@ -188,7 +190,7 @@ void User::ResetAffectionLevel() {
 int User::GetCurrentExpLevelFriend() { return data().currentFriendLevelExp; }
 
 void User::IncreaseExpLevelFriend(int value) {
-  data().currentFriendLevelExp += value;
+  data().currentFriendLevelExp = engine::SaturatingAdd(data().currentFriendLevelExp, value, "currentFriendLevelExp");
   Save();
 }
 

@@ -38,7 +38,7 @@ class ServiceSlot {
     engine::World* world = engine::World::Current();
     if (world != nullptr && m_hookedWorld != world->serial()) {
       m_hookedWorld = world->serial();
-      world->AddShutdownHook([this] { m_slot.Reset(); });
+      world->AddShutdownHook([this] { m_slot.Get().reset(); });
     }
     return held;
   }

@@ -44,4 +44,3 @@ void ShowroomController::LoadShowroom(const std::string& preScene) {
 
 const std::optional<ShowroomController::SceneData>& ShowroomController::LastRequest() { return State().lastRequest; }
 
-void ShowroomController::ResetForTests() { State().lastRequest.reset(); }

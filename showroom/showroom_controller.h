@@ -34,5 +34,4 @@ class ShowroomController {
   static void LoadShowroom(const std::string& preScene);
   // The last data a load was asked with, kept for the checks of the screens that open the hub.
   static const std::optional<SceneData>& LastRequest();
-  static void ResetForTests();
 };

@@ -22,6 +22,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/resources.h"
+#include "engine/core/saturating.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "services/firebase/event_name_check.h"
@@ -113,7 +114,7 @@ void HandleAdsManagerMessage::OnToggleLoading(bool loading) {
 }
 
 void HandleAdsManagerMessage::CountClose(const char* pref, const char* milestonePrefix, const char* eventName) {
-  const int count = engine::PlayerPrefs::GetInt(pref, 0) + 1;
+  const int count = engine::SaturatingAdd(engine::PlayerPrefs::GetInt(pref, 0), 1, pref);
   engine::PlayerPrefs::SetInt(pref, count);
   engine::PlayerPrefs::Save();
   if (count <= kLastMilestone && count % kMilestoneEvery == 0) FirebaseManager::LogEvent(milestonePrefix + std::to_string(count));

@@ -77,6 +77,17 @@ Detached Detach(State& state) {
   return out;
 }
 
+// Detaches from the log and forgets the setting, when the logger still belongs to `world`.
+void Forget(uint64_t world) {
+  State& state = Shared();
+  Detached previous;
+  std::lock_guard lock(state.mutex);
+  if (state.worldSerial != world) return;
+  previous = Detach(state);
+  state.setting = ErrorLogger::LogSetting();
+  state.worldSerial = 0;
+}
+
 }  // namespace
 
 void ErrorLogger::Initialize() { Initialize(LogSetting()); }
@@ -96,7 +107,10 @@ void ErrorLogger::Initialize(LogSetting setting) {
   Detached next;
   if (log) next.file = engine::Debug::Subscribe(&ErrorLogger::HandleLog);
   if (toast) next.toast = engine::Debug::Subscribe(&ErrorLogger::ShowToast);
-  next.quit = world.app().quitting.Subscribe([] { Reset(); });
+  const uint64_t serial = world.serial();
+  next.quit = world.app().quitting.Subscribe([serial] { Forget(serial); });
+  // The logger belongs to the world: one that ends without quitting leaves nothing behind.
+  world.AddStateRelease([serial] { Forget(serial); });
   std::lock_guard lock(state.mutex);
   state.fileSubscription = std::move(next.file);
   state.toastSubscription = std::move(next.toast);
@@ -166,13 +180,4 @@ bool ErrorLogger::IsShowingToasts() {
   State& state = Shared();
   std::lock_guard lock(state.mutex);
   return state.toastSubscription.Active();
-}
-
-void ErrorLogger::Reset() {
-  State& state = Shared();
-  Detached previous;
-  std::lock_guard lock(state.mutex);
-  previous = Detach(state);
-  state.setting = LogSetting();
-  state.worldSerial = 0;
 }

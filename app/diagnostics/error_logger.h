@@ -28,7 +28,8 @@ class ErrorLogger {
   static constexpr float kToastSeconds = 5.f;
 
   // Subscribes the file sink and the toasts by the setting's flags, and detaches both when
-  // the application quits. A second call replaces the first one's subscriptions.
+  // the application quits or the world ends. A second call replaces the first one's
+  // subscriptions.
   static void Initialize();
   static void Initialize(LogSetting setting);
 
@@ -50,6 +51,4 @@ class ErrorLogger {
 
   static bool IsLogging();
   static bool IsShowingToasts();
-  // Detaches from the log and forgets the setting.
-  static void Reset();
 };

@@ -27,10 +27,11 @@ engine::WorldLocal<State> g_state;
 uint64_t g_changes = 0;  // every change ever started, over all worlds
 
 State& Live() { return g_state.Get(); }
-State& Storage() { return g_state.Held(); }
+State& Storage() { return g_state.Get(); }
 
 bool Current(uint64_t world, uint64_t change) {
-  return g_state.IfCurrent() != nullptr && g_state.world() == world && g_state.Held().change == change;
+  const State* state = g_state.IfCurrent();
+  return state != nullptr && g_state.world() == world && state->change == change;
 }
 
 void Refuse(State& state, const std::string& why) {
@@ -103,4 +104,3 @@ bool CustomSceneManager::isLoadingScene() { return Live().isLoadingScene; }
 const std::string& CustomSceneManager::sceneLoadingName() { return Live().sceneLoadingName; }
 float CustomSceneManager::sceneLoadingTrackTime() { return Live().sceneLoadingTrackTime; }
 
-void CustomSceneManager::Reset() { g_state.Reset(); }

@@ -19,6 +19,4 @@ class CustomSceneManager {
   // Seconds from the start of the preload to its readiness, once known.
   static float sceneLoadingTrackTime();
 
-  // Forgets a change on its way. For tests and world teardown.
-  static void Reset();
 };

@@ -87,10 +87,3 @@ void LoadingAnywhere::SetDefaultLoadingScreenPrefab(std::string name) {
 
 float LoadingAnywhere::MinimumLoadTime() { return Live().minimumLoadTime; }
 void LoadingAnywhere::SetMinimumLoadTime(float seconds) { Live().minimumLoadTime = seconds; }
-
-void LoadingAnywhere::Reset() {
-  if (engine::World::Current() != nullptr) {
-    if (engine::GameObject* overlay = g_state.Held().overlay.Get()) engine::Destroy(overlay);
-  }
-  g_state.Reset();
-}

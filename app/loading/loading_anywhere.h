@@ -30,6 +30,4 @@ class LoadingAnywhere {
   static float MinimumLoadTime();
   static void SetMinimumLoadTime(float seconds);
 
-  // Forgets everything, the overlay included (destroyed). For tests and world teardown.
-  static void Reset();
 };

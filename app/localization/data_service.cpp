@@ -2,85 +2,17 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-#include <fstream>
-#include <system_error>
-
 #include "app/localization/supported_language.h"
+#include "data/packaged_database.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
-#include "engine/core/file.h"
-#include "engine/core/player_prefs.h"
 #include "engine/core/world_local.h"
 
 namespace Kestrova::LocalizationTool {
 
 namespace {
 
-constexpr char kSqliteHeader[] = "SQLite format 3";  // followed by a NUL in the file
-constexpr size_t kHeaderSize = 100;
-
 engine::WorldLocal<DataService::PackageReader> g_reader;
-
-uint32_t BigEndian(const std::vector<uint8_t>& bytes, size_t offset, size_t count) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < count; ++i) value = (value << 8) | bytes[offset + i];
-  return value;
-}
-
-uintmax_t FileSize(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return 0;
-  uintmax_t size = std::filesystem::file_size(path, error);
-  return error ? 0 : size;
-}
-
-// Reads just the header of a file on disk: enough to tell a database from an empty file
-// that an earlier open created, or from a stray file.
-bool UsableDatabaseFile(const std::filesystem::path& path) {
-  uintmax_t size = FileSize(path);
-  if (size < kHeaderSize) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> header(kHeaderSize);
-  if (!in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()))) return false;
-  return std::memcmp(header.data(), kSqliteHeader, sizeof(kSqliteHeader)) == 0;
-}
-
-// Writes the bytes to a temporary file beside the target and renames it over the target
-// once it is complete, so the target is always either the old copy or the whole new one.
-bool ReplaceFile(const std::filesystem::path& target, const std::vector<uint8_t>& bytes, std::string& problem) {
-  std::filesystem::path temporary = target;
-  temporary += ".tmp";
-  std::error_code error;
-  std::filesystem::remove(temporary, error);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      problem = "the temporary file " + temporary.string() + " cannot be made";
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      problem = "writing " + temporary.string() + " failed";
-      out.close();
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
-  }
-  if (FileSize(temporary) != bytes.size()) {
-    problem = "the temporary file " + temporary.string() + " came out short";
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    problem = "it cannot replace " + target.string() + ": " + error.message();
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
-}
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -98,56 +30,10 @@ DataService::~DataService() {
 
 void DataService::SetPackageReader(PackageReader reader) { g_reader.Get() = std::move(reader); }
 
-bool DataService::LooksLikeWholeDatabase(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kSqliteHeader, sizeof(kSqliteHeader)) != 0) return false;
-  uint32_t pageSize = BigEndian(bytes, 16, 2);
-  if (pageSize == 1) pageSize = 65536;
-  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return false;
-  if (bytes.size() % pageSize != 0) return false;
-  // The page count in the header is to be trusted only when the file was last written by a
-  // library that keeps it (the "valid for" counter matches the change counter).
-  const uint32_t changeCounter = BigEndian(bytes, 24, 4);
-  const uint32_t pageCount = BigEndian(bytes, 28, 4);
-  const uint32_t validFor = BigEndian(bytes, 92, 4);
-  if (pageCount != 0 && validFor == changeCounter) return static_cast<uint64_t>(pageCount) * pageSize == bytes.size();
-  return true;
-}
-
 bool DataService::CopyFromPackageIfNeeded(const std::string& databaseName, const std::filesystem::path& target) {
-  const std::string stored = engine::PlayerPrefs::GetString(PREF_EXIST_DATABASE_VERSION_CODE, "");
-  const std::string current = engine::Application::version();
-  const bool update = stored != current;
-  engine::Debug::Log("Localize database:" + stored + " app:" + current + " update:" + (update ? "True" : "False"));
-  const bool present = UsableDatabaseFile(target);
-  if (!update && present) return true;
-
-  engine::Debug::Log("Database not in Persistent path");
-  const std::filesystem::path source = engine::Application::packagePath() / databaseName;
-  const uintmax_t expected = FileSize(source);
-  std::string problem;
-  std::optional<std::vector<uint8_t>> bytes;
-  if (expected == 0) {
-    problem = "it is missing or empty";
-  } else {
-    const PackageReader& reader = g_reader.Get();
-    bytes = reader ? reader(source) : engine::File::ReadAllBytes(source);
-    if (!bytes)
-      problem = "it cannot be read";
-    else if (bytes->size() != expected)
-      problem = "the read was cut short (" + std::to_string(bytes->size()) + " of " + std::to_string(expected) + " bytes)";
-    else if (!LooksLikeWholeDatabase(*bytes))
-      problem = "it is not a whole SQLite database";
-  }
-  if (problem.empty()) ReplaceFile(target, *bytes, problem);
-  if (!problem.empty()) {
-    engine::Debug::LogError("Cannot copy the localization database " + source.string() + ": " + problem +
-                            (present ? "; the earlier copy stays in use" : ""));
-    return present;
-  }
-  engine::PlayerPrefs::SetString(PREF_EXIST_DATABASE_VERSION_CODE, current);
-  engine::PlayerPrefs::Save();
-  engine::Debug::Log("Database written");
-  return true;
+  return PackagedDatabase{databaseName, target, PREF_EXIST_DATABASE_VERSION_CODE, "localization database",
+                          "Localize database:", g_reader.Get()}
+      .EnsureCopy();
 }
 
 bool DataService::InitConnection() {

@@ -16,10 +16,9 @@ struct sqlite3_stmt;
 namespace Kestrova::LocalizationTool {
 
 // The connection to the localization table in the data folder. InitConnection copies the
-// packaged database there first when the application version changed or no usable copy is
-// there, then opens it. The copy goes to a temporary file that replaces the old copy only
-// once it is whole; only then is the version recorded, so a failed or cut-short copy leaves
-// the earlier state and the next launch tries again. Main thread only.
+// packaged database there first when the application version changed or no sound copy is
+// there (see PackagedDatabase), then opens it: a failed or cut-short copy leaves the earlier
+// state, and the next launch tries again. Main thread only.
 class DataService {
  public:
   static constexpr const char* PREF_EXIST_DATABASE_VERSION_CODE = "LocalizationToolDatabaseVersion";
@@ -46,14 +45,11 @@ class DataService {
   bool AddLocalizeData(const LocalizeData& data);
 
   // Copies the packaged database over `target` when the stored version is not the current
-  // one or `target` holds no usable database. True when a usable database is at `target`
+  // one or `target` holds no sound database. True when a sound database is at `target`
   // afterwards (the new one, or the earlier one after a failed copy).
   static bool CopyFromPackageIfNeeded(const std::string& databaseName, const std::filesystem::path& target);
   // An empty reader goes back to reading the file whole. Belongs to the current world.
   static void SetPackageReader(PackageReader reader);
-  // The bytes look like a whole SQLite database: its header, and as many pages as the
-  // header counts.
-  static bool LooksLikeWholeDatabase(const std::vector<uint8_t>& bytes);
 
  private:
   bool Open();

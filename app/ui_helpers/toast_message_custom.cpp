@@ -100,15 +100,6 @@ void ToastMessageCustomManager::OnMessageClosed() {
   ShowNext(state);
 }
 
-void ToastMessageCustomManager::Reset() {
-  if (engine::World::Current() != nullptr) {
-    if (State* state = g_state.IfCurrent()) {
-      if (ToastMessageCustom* toast = state->currentToast.Get()) engine::Destroy(toast->gameObject());
-    }
-  }
-  g_state.Reset();
-}
-
 void ToastMessageCustom::Awake() {
   if (!button) button = GetComponentInChildren<engine::Button>(true);
   if (!text) text = GetComponentInChildren<engine::Label>(true);

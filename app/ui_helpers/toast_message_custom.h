@@ -61,8 +61,6 @@ class ToastMessageCustomManager {
   static ToastMessageCustom* currentToast();
   // Called by the toast that showed the current message when it closes.
   static void OnMessageClosed();
-  // Forgets the queue and the current message (its toast, if any, is destroyed).
-  static void Reset();
 };
 
 // Builds the toast card of the template "ToastMessageCustom".

@@ -184,8 +184,6 @@ void Manager::EnsureStarted() {
   AdoptLoadedMainScreen(state);
 }
 
-void Manager::Reset() { g_state.Reset(); }
-
 bool Manager::Load(const std::string& sceneName, std::any data) {
   State& state = Started();
   if (ObjectState() == ManagerObject::State::SHIELD_FADE_IN) {

@@ -86,8 +86,6 @@ class Manager {
 
   // Starts the manager in the current world if it has not started there yet.
   static void EnsureStarted();
-  // Forgets everything (the next use starts afresh). For tests and world teardown.
-  static void Reset();
 
   // Steps reported by the navigation object and the scene animations.
   static void OnShown(Controller* controller);

@@ -66,4 +66,11 @@ bool PlayerPrefs::Save() {
   return store != nullptr && store->Save();
 }
 
+bool PlayerPrefs::SavingEnabled() { return g_store != nullptr && g_store->SavingEnabled(); }
+
+std::string PlayerPrefs::BackupKey(const std::string& key) {
+  PreferenceStore* store = Store();
+  return store != nullptr ? store->BackupKey(key) : key + "_CORRUPT";
+}
+
 }  // namespace engine

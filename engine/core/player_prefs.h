@@ -24,6 +24,9 @@ class PlayerPrefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static bool Save();
+  // See PreferenceStore. Unbound: saving is off, and the backup key is built without a store.
+  static bool SavingEnabled();
+  static std::string BackupKey(const std::string& key);
 };
 
 }  // namespace engine

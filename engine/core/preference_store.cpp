@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <limits>
 #include <string_view>
@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/clock.h"
+#include "engine/core/date_time.h"
 #include "engine/core/debug.h"
 
 namespace engine {
@@ -64,13 +66,25 @@ bool Present(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-std::string TimeStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
+DateTime LocalNow(const IWallClock* clock) { return clock != nullptr ? clock->LocalNow() : SystemWallClock().LocalNow(); }
+
+// A busy store (another copy of the game, a backup program) is usually free again at once;
+// each try also waits on SQLite's busy timeout.
+constexpr int kOpenAttempts = 3;
+
+// Text that is a whole number in the form the type writes, nothing around it.
+template <class Number>
+std::optional<Number> WholeNumber(const std::string& text) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+const char* KindName(size_t index) {
+  static const char* const kNames[] = {"a number", "a decimal number", "text"};
+  return index < 3 ? kNames[index] : "a value";
 }
 
 // Empty files are fine: SQLite initialises them.
@@ -117,22 +131,33 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : m_file(std::move(file)) { Open(); }
+PreferenceStore::PreferenceStore(std::filesystem::path file, const IWallClock* clock)
+    : m_file(std::move(file)), m_clock(clock) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt)
+    if (Open()) return;
+  // Writing later would put this run's fresh state over whatever the file holds.
+  m_savingOff = true;
+  Debug::LogError("PreferenceStore: " + PathText(m_file) +
+                  " could not be opened; the game runs with saving off, and the file is left as it is");
+}
 
 PreferenceStore::~PreferenceStore() { Close(); }
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
   auto it = m_values.find(key);
   if (it == m_values.end()) return defaultValue;
-  const int* value = std::get_if<int>(&it->second);
-  return value != nullptr ? *value : defaultValue;
+  if (const int* value = std::get_if<int>(&it->second)) return *value;
+  if (const std::string* text = std::get_if<std::string>(&it->second)) return WholeNumber<int>(*text).value_or(defaultValue);
+  return defaultValue;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
   auto it = m_values.find(key);
   if (it == m_values.end()) return defaultValue;
-  const float* value = std::get_if<float>(&it->second);
-  return value != nullptr ? *value : defaultValue;
+  if (const float* value = std::get_if<float>(&it->second)) return *value;
+  if (const std::string* text = std::get_if<std::string>(&it->second))
+    return WholeNumber<float>(*text).value_or(defaultValue);
+  return defaultValue;
 }
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -144,20 +169,46 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 
 void PreferenceStore::SetInt(const std::string& key, int value) {
   if (!Storable(key, sizeof value)) return;
+  KeepAsideBeforeReplacing(key, Value(value));
   m_values[key] = value;
   m_dirty.insert(key);
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float value) {
   if (!Storable(key, sizeof value)) return;
+  KeepAsideBeforeReplacing(key, Value(value));
   m_values[key] = value;
   m_dirty.insert(key);
 }
 
 void PreferenceStore::SetString(const std::string& key, std::string value) {
   if (!Storable(key, value.size())) return;
+  KeepAsideBeforeReplacing(key, Value(std::string()));
   m_values[key] = std::move(value);
   m_dirty.insert(key);
+}
+
+void PreferenceStore::KeepAsideBeforeReplacing(const std::string& key, const Value& replacement) {
+  auto it = m_values.find(key);
+  if (it == m_values.end() || it->second.index() == replacement.index()) return;
+  // Text that read as the number now written was understood, so the number carries it on.
+  if (const std::string* text = std::get_if<std::string>(&it->second)) {
+    if (std::holds_alternative<int>(replacement) && WholeNumber<int>(*text)) return;
+    if (std::holds_alternative<float>(replacement) && WholeNumber<float>(*text)) return;
+  }
+  const std::string backup = BackupKey(key);
+  Debug::LogWarning("PreferenceStore: '" + key + "' held " + KindName(it->second.index()) + " where " +
+                    KindName(replacement.index()) + " is now written; the old value is kept under '" + backup + "'");
+  Value old = it->second;
+  m_values[backup] = std::move(old);
+  m_dirty.insert(backup);
+}
+
+std::string PreferenceStore::BackupKey(const std::string& key) const {
+  const std::string base = key + "_CORRUPT_" + LocalNow(m_clock).Format("yyyyMMddHHmmss");
+  std::string backup = base;
+  for (int n = 2; HasKey(backup); ++n) backup = base + "-" + std::to_string(n);
+  return backup;
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return m_values.count(key) != 0; }
@@ -173,6 +224,12 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
+  if (m_savingOff) {
+    if (!m_savingOffReported)
+      Debug::LogError("PreferenceStore: saving is off for this run; nothing is written to " + PathText(m_file));
+    m_savingOffReported = true;
+    return false;
+  }
   if (m_dirty.empty() && !m_clearOnSave) return true;
   if (m_db == nullptr && !Open()) {
     Debug::LogError("PreferenceStore: could not save " + PathText(m_file) +
@@ -322,6 +379,7 @@ PreferenceStore::Outcome PreferenceStore::Connect(std::string& problem) {
 PreferenceStore::Outcome PreferenceStore::LoadValues(std::string& problem) {
   std::unordered_map<std::string, Value> loaded;
   std::vector<std::string> ignored;
+  std::vector<std::string> mismatched;
   int rc = Query(m_db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
     std::string key = ColumnText(s, 0);
     StoredType type = static_cast<StoredType>(sqlite3_column_int(s, 1));
@@ -343,15 +401,29 @@ PreferenceStore::Outcome PreferenceStore::LoadValues(std::string& problem) {
       loaded.emplace(std::move(key), ColumnText(s, 2));
       return;
     }
-    ignored.push_back(std::move(key));
+    // Another program, or an old version, wrote this row. It is read as what it holds, so that
+    // nothing replaces it unseen: an int as an int, anything else as its text.
+    if (storage == SQLITE_NULL) {
+      ignored.push_back(std::move(key));
+      return;
+    }
+    mismatched.push_back(key);
+    sqlite3_int64 number = storage == SQLITE_INTEGER ? sqlite3_column_int64(s, 2) : 0;
+    if (storage == SQLITE_INTEGER && number >= INT_MIN && number <= INT_MAX)
+      loaded.emplace(std::move(key), static_cast<int>(number));
+    else
+      loaded.emplace(std::move(key), ColumnText(s, 2));
   });
   if (rc != SQLITE_OK) {
     problem = std::string("cannot read the values: ") + sqlite3_errmsg(m_db);
     return MeansBroken(rc) ? Outcome::Broken : Outcome::Failed;
   }
   for (const std::string& key : ignored) {
-    Debug::LogWarning("PreferenceStore: ignored key '" + key + "' in " + PathText(m_file) +
-                      ": its stored value does not match its type");
+    Debug::LogWarning("PreferenceStore: ignored key '" + key + "' in " + PathText(m_file) + ": it holds no value");
+  }
+  for (const std::string& key : mismatched) {
+    Debug::LogWarning("PreferenceStore: key '" + key + "' in " + PathText(m_file) +
+                      " holds a value that does not match its type; it is read as what it holds");
   }
   if (!m_clearOnSave) {
     for (auto& entry : loaded) {
@@ -401,7 +473,7 @@ PreferenceStore::Outcome PreferenceStore::WriteChanges(std::string& problem) {
 
 bool PreferenceStore::SetAside(const std::string& problem) {
   Close();
-  const std::string base = m_file.string() + ".broken-" + TimeStamp();
+  const std::string base = m_file.string() + ".broken-" + LocalNow(m_clock).Format("yyyyMMdd-HHmmss");
   std::filesystem::path target = base;
   for (int counter = 2; Present(target); ++counter) target = base + "-" + std::to_string(counter);
 

@@ -82,7 +82,7 @@ World::World(WorldConfig config) : m_config(std::move(config)) {
 
   m_mainQueue = std::make_unique<MainThreadQueue>();
   m_routines = std::make_unique<RoutineScheduler>(*this);
-  m_preferences = std::make_unique<PreferenceStore>(m_config.dataPath / "prefs.db");
+  m_preferences = std::make_unique<PreferenceStore>(m_config.dataPath / "prefs.db", m_wallClock);
   PlayerPrefs::Bind(m_preferences.get());
   m_resources = std::make_unique<Resources>(m_config.packagePath);
   if (!m_resources->PackageExists())
@@ -103,6 +103,7 @@ World::~World() {
   m_routines.reset();
   m_scenes.clear();
   m_persistent.reset();
+  ReleaseStates();
   m_resources.reset();
   File::FlushAsyncWrites();
   m_mainQueue.reset();
@@ -113,6 +114,27 @@ World::~World() {
 
 void World::AddShutdownHook(std::function<void()> hook) {
   if (hook) m_shutdownHooks.push_back(std::move(hook));
+}
+
+int World::AddStateRelease(std::function<void()> release) {
+  const int id = m_nextReleaseId++;
+  if (release) m_stateReleases.emplace_back(id, std::move(release));
+  return id;
+}
+
+void World::RemoveStateRelease(int id) {
+  std::erase_if(m_stateReleases, [id](const auto& entry) { return entry.first == id; });
+}
+
+void World::ReleaseStates() {
+  // A store's state may use another store while it goes, which then registers again; a few
+  // rounds settle it, and what still comes after them is dropped by the next world's use.
+  for (int round = 0; round < 4 && !m_stateReleases.empty(); ++round) {
+    std::vector<std::pair<int, std::function<void()>>> releases = std::move(m_stateReleases);
+    m_stateReleases.clear();
+    for (auto it = releases.rbegin(); it != releases.rend(); ++it) it->second();
+  }
+  m_stateReleases.clear();
 }
 
 void World::RunFrame() {

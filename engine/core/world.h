@@ -102,6 +102,11 @@ class World {
   // Runs first when the world ends, latest added first, while the main-thread queue and the
   // objects still exist: services stop their worker threads here.
   void AddShutdownHook(std::function<void()> hook);
+  // Runs when the world ends, once its objects are gone and before its preferences close:
+  // the static stores drop the state they hold for this world here, so that nothing of it
+  // outlives the world. Answers an id for RemoveStateRelease.
+  int AddStateRelease(std::function<void()> release);
+  void RemoveStateRelease(int id);
 
   // Scenes.
   void RegisterScene(const std::string& name, SceneFactory factory);
@@ -197,6 +202,7 @@ class World {
   void CompactLists();
   void FlushPendingWakes();
   void StopRoutinesOf(Component* component);
+  void ReleaseStates();
 
   static World* s_current;
 
@@ -229,6 +235,8 @@ class World {
   std::vector<DelayedDestroy> m_delayedDestroy;
   std::vector<FrameHook> m_hooks;
   std::vector<std::function<void()>> m_shutdownHooks;
+  std::vector<std::pair<int, std::function<void()>>> m_stateReleases;
+  int m_nextReleaseId = 1;
   int m_nextHookId = 1;
 
   std::unique_ptr<MainThreadQueue> m_mainQueue;

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/core/world_local.h"
 #include "engine/render/text_breaks.h"
 #include "engine/render/text_run_cache.h"
 
@@ -29,9 +30,10 @@ enum CjkFace { Japanese = 0, Korean = 1, Simplified = 2, Traditional = 3 };
 
 enum class Chain { Latin, Thai, Arabic, Hebrew, Japanese, Korean, Simplified, Traditional };
 
+// Faces and chains are a cache of files, shared by every world; the language follows the
+// player's choice, so it belongs to the world.
 struct State {
   std::filesystem::path folderOverride;
-  std::string language = "English";
   std::map<std::pair<std::string, int>, std::shared_ptr<FontFace>> faces;
   std::map<Chain, std::shared_ptr<Font>> chains;
 };
@@ -39,6 +41,11 @@ struct State {
 State& state() {
   static State s;
   return s;
+}
+
+std::string& CurrentLanguage() {
+  static WorldLocal<std::string> language;
+  return language.Get();
 }
 
 Chain ChainFor(std::string_view language) {
@@ -139,17 +146,13 @@ std::shared_ptr<Font> FontLibrary::ForLanguage(std::string_view language) {
   return font;
 }
 
-void FontLibrary::SetLanguage(std::string language) { state().language = std::move(language); }
-std::string FontLibrary::language() { return state().language; }
-std::shared_ptr<Font> FontLibrary::Default() { return ForLanguage(state().language); }
+void FontLibrary::SetLanguage(std::string language) { CurrentLanguage() = std::move(language); }
 
-void FontLibrary::Reset() {
-  State& s = state();
-  s.folderOverride.clear();
-  s.language = "English";
-  s.faces.clear();
-  s.chains.clear();
-  TextRunCache::Clear();
+std::string FontLibrary::language() {
+  const std::string& language = CurrentLanguage();
+  return language.empty() ? "English" : language;
 }
+
+std::shared_ptr<Font> FontLibrary::Default() { return ForLanguage(language()); }
 
 }  // namespace engine

@@ -39,8 +39,9 @@ class FontLibrary {
   // "Japanese", "ChineseSimplified"); the game's "Chinese_Simplified" spelling and any case
   // are accepted. Unknown languages get the Latin-first chain.
   static std::shared_ptr<Font> ForLanguage(std::string_view language);
-  // The language of Default(); "English" until set. Labels without a font of their own use
-  // Default(), so set this when the player changes language, then refresh the labels.
+  // The language of Default(); "English" until set in the running world (a new world starts
+  // in English again). Labels without a font of their own use Default(), so set this when
+  // the player changes language, then refresh the labels.
   static void SetLanguage(std::string language);
   static std::string language();
   static std::shared_ptr<Font> Default();
@@ -50,9 +51,6 @@ class FontLibrary {
   // Where a relative font path resolves to now (the nested place if it exists, else the
   // flat one, else the nested one for the error message).
   static std::filesystem::path Resolve(const std::string& relativePath);
-
-  // Forgets faces, chains, the language and the folder override, and empties the run cache.
-  static void Reset();
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "ads/remote_config_ads_placement.h"
 #include "app/audio/audio_manager.h"
 #include "app/diagnostics/error_logger.h"
+#include "app/diagnostics/toast_message.h"
 #include "app/loading/loading_anywhere.h"
 #include "app/maintenance/temp_data.h"
 #include "app/theme/theme_asset_collection.h"
@@ -30,6 +31,8 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
+#include "engine/core/saturating.h"
+#include "engine/core/world_local.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -47,6 +50,16 @@ using Kestrova::AdsMediation::RemoteConfigAdsPlacement;
 using Kestrova::AdsMediation::ShowAdOnAppResume;
 
 namespace {
+
+engine::WorldLocal<std::function<void()>>& BeforeLaunchCountHook() {
+  static engine::WorldLocal<std::function<void()>> hook;
+  return hook;
+}
+
+constexpr const char* kSavingOffMessage =
+    "Saving is off for this session: the saved game could not be opened. Close any other copy of the game or free "
+    "some disk space, then start again.";
+constexpr float kSavingOffToastSeconds = 8.f;
 
 constexpr const char* kDefaultTheme = "default";
 constexpr const char* kChristmasTheme = "christmas";
@@ -136,6 +149,7 @@ void MainController::Start() {
 
 engine::Routine MainController::CoStartUp() {
   ErrorLogger::Initialize();
+  if (!engine::PlayerPrefs::SavingEnabled()) ReportSavingOff();
   LoadingAnywhere::SetDefaultLoadingScreenPrefab(kDefaultLoading);
   Zel::View::Manager::SetLoadingSceneName("Loading");
   Zel::View::Manager::SetShieldColor(engine::Color{0.f, 0.f, 0.f, 0.7f});
@@ -334,8 +348,11 @@ engine::Routine MainController::CoLoadGame() {
   });
 
   InitCharacterData();
-
-  engine::PlayerPrefs::SetInt(OPEN_COUNT, engine::PlayerPrefs::GetInt(OPEN_COUNT, 0) + 1);
+  if (const std::function<void()>& hook = BeforeLaunchCountHook().Get()) hook();
+  // One commit with the first doll: a launch that ends before it leaves neither, and the next
+  // one makes the first doll again; one that ends after it leaves both.
+  const int launches = engine::SaturatingAdd(engine::PlayerPrefs::GetInt(OPEN_COUNT, 0), 1, OPEN_COUNT);
+  engine::PlayerPrefs::SetInt(OPEN_COUNT, launches);
   engine::PlayerPrefs::Save();
 
   while (showingAppOpenAd) co_await engine::WaitForSeconds(kPollSeconds);
@@ -408,10 +425,17 @@ void MainController::InitCharacterData() {
   EquipFirstDollItem(doll, CosmeticCategories::lip, 153);
   EquipFirstDollItem(doll, CosmeticCategories::brows, 524);
   User::data().characterSaves.insert_or_assign(doll.id, doll);
-  // Saved at once: a launch that ends before the next save would otherwise lose the doll.
-  User::Save();
+  User::WriteToPreferences();
   charData = std::move(doll);
 }
+
+void MainController::ReportSavingOff() {
+  // An error goes to the log file, and in development builds the logger toasts it itself.
+  engine::Debug::LogError(kSavingOffMessage);
+  if (!ErrorLogger::IsShowingToasts()) ToastMessage::ShowMessage(kSavingOffMessage, kSavingOffToastSeconds);
+}
+
+void MainController::SetBeforeLaunchCountHook(std::function<void()> hook) { BeforeLaunchCountHook().Get() = std::move(hook); }
 
 void MainController::HandleDeepLink() {
   if (DeepLinkHandler::HandleLaunchLinks()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,8 +64,14 @@ class MainController : public Zel::View::Controller {
   void OnFirebaseReady(bool ready);
   void OnFirebaseRemoteReady(bool success);
   void CheckShowOpenAds(bool success);
+  // Stores the first launch's doll in the player state and writes the state into the
+  // preferences; the launch count's commit takes both.
   void InitCharacterData();
   void HandleDeepLink();
+
+  // A seam for tests, run between the first doll and the launch count, where a kill of the
+  // game would land. Belongs to the current world.
+  static void SetBeforeLaunchCountHook(std::function<void()> hook);
 
   void Start() override;
 
@@ -73,6 +80,9 @@ class MainController : public Zel::View::Controller {
   engine::Routine CoLoadingBarIncrement();
   engine::Routine CoLoadGame();
   engine::Routine CoShowAd();
+  // The preferences could not be opened, so nothing of this session will be kept: the log
+  // and the player are told.
+  static void ReportSavingOff();
   void InitAdsManager();
   void LoadAd();
   void LoadTheme();

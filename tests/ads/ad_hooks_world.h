@@ -45,7 +45,6 @@ class AdHooksWorld : public ::testing::Test {
 
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    Zel::View::Manager::Reset();
     TestWorld::Options options;
     options.engineSystems = true;
     options.packagePath = TestWorld::BakedPackage();
@@ -81,7 +80,6 @@ class AdHooksWorld : public ::testing::Test {
   void TearDown() override {
     engine::Time::SetTimeScale(1.f);
     world.reset();
-    NonFatalReport::ResetForTests();
     engine::Debug::SetConsoleEnabled(true);
   }
 

@@ -39,7 +39,6 @@ class GameAds : public ::testing::Test {
  protected:
   void SetUp() override { engine::Debug::SetConsoleEnabled(false); }
   void TearDown() override {
-    NonFatalReport::ResetForTests();
     engine::Debug::SetConsoleEnabled(true);
   }
 
@@ -56,8 +55,6 @@ class GameAds : public ::testing::Test {
   // The game as it starts, up to the point where the start-up brings the ads up: the remote
   // configuration has answered and the ads core is initialised.
   static void BootWithAds(TestWorld& w) {
-    Zel::View::Manager::Reset();
-    NonFatalReport::ResetForTests();
     RegisterGame(w.world());
     w.world().LoadScene(kFirstScene, engine::LoadSceneMode::Single);
     w.Step(2);
@@ -135,7 +132,6 @@ TEST_F(GameAds, OfflineEveryRequestAnswersAtOnceAndNothingIsLoaded) {
   folder.Write("ad_network.json", kQuickNetwork);
   folder.Write("network.json", R"({"reachability": "none"})");
   TestWorld w(Options(folder));
-  Zel::View::Manager::Reset();
   RegisterGame(w.world());
   w.world().LoadScene(kFirstScene, engine::LoadSceneMode::Single);
   w.Step(2);

@@ -33,9 +33,6 @@ class SceneChange : public ::testing::Test {
 
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    Manager::Reset();
-    LoadingAnywhere::Reset();
-    CustomSceneManager::Reset();
     RegisterLoadingContent(w.world());
     LoadingAnywhere::SetDefaultLoadingScreenPrefab("Loading_default");
     RegisterScreen(w.world(), "Main", journal, ScreenOptions::Main());
@@ -46,9 +43,6 @@ class SceneChange : public ::testing::Test {
     journal.Clear();
   }
   void TearDown() override {
-    LoadingAnywhere::Reset();
-    CustomSceneManager::Reset();
-    Manager::Reset();
     engine::Debug::SetConsoleEnabled(true);
   }
 

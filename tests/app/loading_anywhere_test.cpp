@@ -32,12 +32,10 @@ TestWorld::Options Baked() {
 class LoadingOverlayTest : public ::testing::Test {
  protected:
   explicit LoadingOverlayTest(const std::string& overlay = "Loading_default") : tw(Baked()) {
-    LoadingAnywhere::Reset();
     RegisterLoadingContent(tw.world());
     LoadingAnywhere::SetDefaultLoadingScreenPrefab(overlay);
     engine::Random::InitState(7);
   }
-  ~LoadingOverlayTest() override { LoadingAnywhere::Reset(); }
 
   GameObject* Overlay() { return LoadingAnywhere::Screen()->GetGameObject(); }
   bool Up() { return LoadingAnywhere::Screen() != nullptr && Overlay()->activeInHierarchy(); }
@@ -64,7 +62,6 @@ class EveryOverlayTest : public LoadingOverlayTest, public ::testing::WithParamI
 
 TEST(LoadingAnywhere, HideBeforeTheOverlayExistsIsReported) {
   TestWorld tw;
-  LoadingAnywhere::Reset();
   LoadingAnywhere::Hide();
   EXPECT_TRUE(tw.Logged(engine::LogType::Error, "Loading Screen hasn't been initialized"));
   EXPECT_FALSE(LoadingAnywhere::IsInitialized());
@@ -73,7 +70,6 @@ TEST(LoadingAnywhere, HideBeforeTheOverlayExistsIsReported) {
 
 TEST(LoadingAnywhere, AMissingTemplateIsReportedAndNothingShows) {
   TestWorld tw;
-  LoadingAnywhere::Reset();
   LoadingAnywhere::SetDefaultLoadingScreenPrefab("Loading_nowhere");
   LoadingAnywhere::Show();
   EXPECT_TRUE(tw.Logged(engine::LogType::Error, "LoadingScreen/Loading_nowhere"));

@@ -34,7 +34,6 @@ TestWorld::Options Drawn() {
 // Shows the overlay until every one of its looks (named by `look`) has been drawn once.
 void DrawEveryLook(const std::string& overlay, const std::function<std::string()>& look, size_t looks) {
   TestWorld tw(Drawn());
-  LoadingAnywhere::Reset();
   RegisterLoadingContent(tw.world());
   LoadingAnywhere::SetDefaultLoadingScreenPrefab(overlay);
   engine::Random::InitState(3);
@@ -53,7 +52,6 @@ void DrawEveryLook(const std::string& overlay, const std::function<std::string()
   }
   EXPECT_EQ(drawn.size(), looks) << overlay;
   EXPECT_FALSE(tw.Logged(engine::LogType::Warning, "no sprite")) << "every picture is in the package";
-  LoadingAnywhere::Reset();
 }
 
 std::string Current(const std::function<engine::GameObject*()>& object) {
@@ -88,7 +86,6 @@ TEST(LoadingOverlayPictures, Christmas) {
 
 TEST(LoadingScenePictures, TheTransitionScreenAndTheBusyIndicator) {
   TestWorld tw(Drawn());
-  Zel::View::Manager::Reset();
   RegisterLoadingContent(tw.world());
   Zel::View::Manager::Load("SceneLoading");
   tw.Step(40);
@@ -102,5 +99,4 @@ TEST(LoadingScenePictures, TheTransitionScreenAndTheBusyIndicator) {
   screen = tw.CaptureScreen();
   TestWorld::SavePng(*screen, "loading_scene_busy");
   EXPECT_FALSE(tw.Logged(engine::LogType::Warning, "no sprite"));
-  Zel::View::Manager::Reset();
 }

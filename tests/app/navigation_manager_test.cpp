@@ -23,7 +23,6 @@ class Navigation : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    Manager::Reset();
     RegisterScreen(w.world(), "Main", journal, ScreenOptions::Main());
     RegisterScreen(w.world(), "Other", journal, ScreenOptions::Main());
     RegisterScreen(w.world(), "PopupA", journal);
@@ -418,7 +417,6 @@ TEST(NavigationObject, TheDragThresholdFollowsTheScreenDensityButNeverBecomesGar
   for (Case c : {Case{160.f, 10}, Case{480.f, 30}, Case{80.f, 10}, Case{std::numeric_limits<float>::infinity(), 10},
                  Case{std::numeric_limits<float>::quiet_NaN(), 10}, Case{3.0e38f, 10}}) {
     engine::Debug::SetConsoleEnabled(false);
-    Manager::Reset();
     TestWorld w(NavigationOptions());
     engine::Screen::SetDpi(c.dpi);
     Manager::EnsureStarted();

@@ -77,7 +77,6 @@ class Popup : public ::testing::Test {
 
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    Manager::Reset();
     RegisterColourfulMain(w.world(), journal);
     nav_test::RegisterScreen(w.world(), "Second", journal);
     RegisterPopupScene(w.world());

@@ -100,7 +100,6 @@ std::shared_ptr<engine::AnimationClip> MoveClip(const std::string& name, float f
 TEST(SceneLegacyAnimation, AOneSecondShowClipPlaysInTheSceneAnimationLength) {
   Journal journal;
   TestWorld w(NavigationOptions());
-  Zel::View::Manager::Reset();
   w.world().RegisterScene("Main", [&journal](engine::Scene) {
     auto* controller = engine::GameObject::Create("Root")->AddComponent<ProbeController>();
     controller->sceneName = "Main";

@@ -17,19 +17,7 @@
 
 #include <algorithm>
 
-namespace {
-
-void ResetStores() {
-  User::ResetForTests();
-  CacheData::ResetForTests();
-  Const::ResetForTests();
-  SQLDatabaseWrapper::ResetForTests();
-}
-
-}  // namespace
-
 void DollStage::SetUp() {
-  ResetStores();
   TestWorld::Options options;
   options.packagePath = TestWorld::BakedPackage();
   options.rendering = TestWorld::Rendering::Software;
@@ -53,7 +41,6 @@ void DollStage::SetUp() {
 void DollStage::TearDown() {
   m_dresser.reset();
   m_world.reset();
-  ResetStores();
 }
 
 void DollStage::AddBackground(int itemId) {

@@ -10,6 +10,7 @@
 #include "data/cosmetic_item_data.h"
 #include "engine/core/debug.h"
 #include "engine/ui/color_picker.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -183,15 +184,15 @@ TEST(ConstTest, DefaultHsvColourIsHsvHalfHalf) {
 }
 
 TEST(ConstTest, MainMusicFollowsTheThemeNameExactly) {
-  Const::ResetForTests();
+  TestWorld game;
   EXPECT_EQ(Const::BGM_MAIN(), "Baby's Discovery");
   EXPECT_EQ(Const::BgmMainForTheme("halloween"), "SFmusic_halloween_version2");
   EXPECT_EQ(Const::BgmMainForTheme("christmas"), "christmas_theme_sound");
   EXPECT_EQ(Const::BgmMainForTheme("Halloween"), "Baby's Discovery");
   Const::SetCurrentThemeSource([] { return std::string("christmas"); });
   EXPECT_EQ(Const::BGM_MAIN(), "christmas_theme_sound");
-  Const::ResetForTests();
-  EXPECT_EQ(Const::CurrentThemeName(), "default");
+  game.Restart();
+  EXPECT_EQ(Const::CurrentThemeName(), "default") << "the theme source goes with its world";
 }
 
 }  // namespace

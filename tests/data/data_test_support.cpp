@@ -146,30 +146,19 @@ void WriteAtlas(const std::filesystem::path& packageFolder, const std::string& r
   std::ofstream(index) << json.str();
 }
 
-void ResetDataStores() {
-  User::ResetForTests();
-  CacheData::ResetForTests();
-  Const::ResetForTests();
-  NoticeBadgeSave::ResetForTests();
-  NonFatalReport::ResetForTests();
-}
-
 void DataTest::SetUp() {
-  ResetDataStores();
   m_world = std::make_unique<TestWorld>();
   WriteCatalogue(PackageDatabase(), ExtraCatalogueRows());
   RegisterDataTemplates(m_world->world());
 }
 
 void DataTest::TearDown() {
-  ResetDataStores();
   m_world.reset();
 }
 
-void DataTest::Relaunch() {
-  ResetDataStores();
+void DataTest::Relaunch(const std::function<void()>& whileStopped) {
   m_world->ClearLogs();
-  m_world->Restart();
+  m_world->Restart(whileStopped);
   RegisterDataTemplates(m_world->world());
 }
 

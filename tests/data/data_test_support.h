@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +47,8 @@ void WriteAtlas(const std::filesystem::path& packageFolder, const std::string& r
                 const std::vector<std::string>& spriteNames);
 
 // A test world whose package holds the fixture catalogue, with the data templates
-// registered and every static store of the data layer reset before and after.
+// registered. Every store of the data layer belongs to the world, so each test starts
+// fresh.
 class DataTest : public testing::Test {
  protected:
   void SetUp() override;
@@ -55,9 +57,9 @@ class DataTest : public testing::Test {
   TestWorld& tw() { return *m_world; }
   std::filesystem::path PackageDatabase() const { return m_world->packagePath() / "database.db"; }
   std::filesystem::path PersistentDatabase() const { return m_world->dataPath() / "database.db"; }
-  // Ends the world and starts it again over the same folders, with every store reset, as a
-  // new launch of the game.
-  void Relaunch();
+  // Ends the world and starts it again over the same folders, as a new launch of the game:
+  // only the data folder is left. `whileStopped` runs while no world runs (TestWorld::Restart).
+  void Relaunch(const std::function<void()>& whileStopped = {});
   // Rows the fixture catalogue gets on top of the standard ones.
   virtual std::vector<std::string> ExtraCatalogueRows() const { return {}; }
   int CountLogged(engine::LogType type, const std::string& part) const;
@@ -65,7 +67,5 @@ class DataTest : public testing::Test {
  private:
   std::unique_ptr<TestWorld> m_world;
 };
-
-void ResetDataStores();
 
 }  // namespace datatest

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "data/data_service.h"
@@ -21,9 +23,10 @@ constexpr const char* kVersionKey = DataService::PREF_EXIST_DATABASE_VERSION_COD
 
 class GameDatabaseTest : public datatest::DataTest {
  protected:
-  // A row only the persistent copy has tells a kept copy from a fresh one.
+  // A row only the persistent copy has tells a kept copy from a fresh one. Written between
+  // two launches: the running game holds its copy locked.
   void MarkPersistentCopy() {
-    SQLDatabaseWrapper::ResetForTests();
+    Relaunch();
     datatest::Exec(PersistentDatabase(), datatest::InsertItem({.id = 900, .filename = "marker", .category = CosmeticCategories::hat}));
   }
   bool CopyWasKept() { return SQLDatabaseWrapper::GetCosmeticItemData(std::string("marker")).has_value(); }
@@ -39,7 +42,7 @@ TEST_F(GameDatabaseTest, FirstLaunchCopiesRecordsTheVersionAndOpens) {
   EXPECT_TRUE(tw().Logged(LogType::Log, "Database not in Persistent path"));
   EXPECT_TRUE(tw().Logged(LogType::Log, "Database written"));
   EXPECT_TRUE(tw().Logged(LogType::Log, "Final PATH: " + PersistentDatabase().string()));
-  SQLDatabaseWrapper::ResetForTests();  // the game holds its copy locked while open
+  Relaunch();  // the running game holds its copy locked
   EXPECT_EQ(datatest::QueryInt(PersistentDatabase(), "SELECT COUNT(*) FROM CosmeticItemData"),
             datatest::QueryInt(PackageDatabase(), "SELECT COUNT(*) FROM CosmeticItemData"));
 }
@@ -124,6 +127,39 @@ TEST_F(GameDatabaseTest, AnEmptyFileLeftAtTheTargetIsReplaced) {
   std::ofstream(PersistentDatabase(), std::ios::trunc);
   EXPECT_TRUE(SQLDatabaseWrapper::GetCosmeticItemData(43));
   EXPECT_TRUE(tw().Logged(LogType::Log, "Database written"));
+}
+
+// A copy recorded as current that went bad since (cut short by a full disk or a kill, a
+// damaged page) would answer without some items: the next launch finds it and copies again.
+TEST_F(GameDatabaseTest, ADamagedCopyIsReplacedAtTheNextLaunch) {
+  struct Damage {
+    const char* what;
+    std::function<void(std::string&, size_t page)> spoil;
+  } cases[] = {
+      {"cut short by its last page", [](std::string& b, size_t page) { b.resize(b.size() - page); }},
+      {"cut in a page", [](std::string& b, size_t) { b.resize(b.size() - 300); }},
+      {"a page of zeros", [](std::string& b, size_t page) { std::fill(b.begin() + page, b.begin() + 2 * page, '\0'); }},
+  };
+  const int items = datatest::QueryInt(PackageDatabase(), "SELECT COUNT(*) FROM CosmeticItemData");
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(SQLDatabaseWrapper::GetCosmeticItemData(43));
+    Relaunch([&] {
+      std::ifstream in(PersistentDatabase(), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      in.close();
+      const size_t page = (static_cast<size_t>(static_cast<uint8_t>(bytes[16])) << 8) | static_cast<uint8_t>(bytes[17]);
+      ASSERT_GE(bytes.size(), 3 * page);
+      c.spoil(bytes, page);
+      std::ofstream(PersistentDatabase(), std::ios::binary | std::ios::trunc) << bytes;
+    });
+    EXPECT_TRUE(SQLDatabaseWrapper::GetCosmeticItemData(43));
+    EXPECT_TRUE(tw().Logged(LogType::Warning, "is damaged"));
+    EXPECT_TRUE(tw().Logged(LogType::Log, "Database written"));
+    EXPECT_EQ(PlayerPrefs::GetString(kVersionKey), "1.0.0");
+    Relaunch();
+    EXPECT_EQ(datatest::QueryInt(PersistentDatabase(), "SELECT COUNT(*) FROM CosmeticItemData"), items);
+  }
 }
 
 TEST_F(GameDatabaseTest, ASecondObjectDestroysItselfAndLeavesTheConnection) {

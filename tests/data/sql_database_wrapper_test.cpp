@@ -163,7 +163,7 @@ TEST_F(SQLDatabaseWrapperTest, UpdatesAreWrittenBackByPrimaryKey) {
   auto category = SQLDatabaseWrapper::GetCosmeticCategoryData(CosmeticCategories::pet);
   category->show_priority = 77;
   EXPECT_TRUE(SQLDatabaseWrapper::UpdateData(*category));
-  SQLDatabaseWrapper::ResetForTests();  // the game holds its copy locked while open
+  Relaunch();  // the running game holds its copy locked
   EXPECT_EQ(datatest::QueryInt(PersistentDatabase(), "SELECT show_priority FROM CosmeticCategoryData WHERE id = 51"), 77);
 }
 

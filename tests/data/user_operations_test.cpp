@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,72 @@ TEST_F(UserOperationsTest, NewDollIdsSkipTakenOnes) {
   EXPECT_EQ(User::CreateCharacter().id, "3");
   EXPECT_EQ(User::data().totalCharactersCreated, 3);
   EXPECT_EQ(User::CreateCharacter().equipSlots.size(), 8u);
+}
+
+// Saved text can hold any number: every counter read from it stops at the int's limits, says
+// so once, and a new doll or room never takes the place of a saved one.
+TEST_F(UserOperationsTest, CountersAtTheLimitStopThereAndNewIdsStayFree) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const std::string max = std::to_string(kMax);
+  struct Case {
+    const char* what;
+    std::function<void(UserData&)> before;
+    std::function<std::string()> act;  // answers the new id, if any
+    std::function<int(UserData&)> counter;
+    int counterAfter;
+    const char* answered;  // "": no id
+    const char* warning;   // "": none
+  };
+  const Case cases[] = {
+      {"doll counter at the maximum, its id taken",
+       [&](UserData& d) {
+         d.totalCharactersCreated = kMax;
+         d.characterSaves.insert_or_assign(max, CharacterData(max));
+         d.characterSaves.insert_or_assign("0", CharacterData("0"));
+       },
+       [] { return User::CreateCharacter().id; }, [](UserData& d) { return d.totalCharactersCreated; }, kMax, "1",
+       "totalCharactersCreated stays at"},
+      {"doll counter at the maximum, its id free", [&](UserData& d) { d.totalCharactersCreated = kMax; },
+       [] { return User::CreateCharacter().id; }, [](UserData& d) { return d.totalCharactersCreated; }, kMax,
+       "2147483647", ""},
+      {"room counter at the maximum, its id taken",
+       [&](UserData& d) {
+         d.totalRoomsCreated = kMax;
+         d.roomStateSaves.emplace(max, RoomState(kMax));
+       },
+       [] { return std::to_string(User::CreateRoom().id); }, [](UserData& d) { return d.totalRoomsCreated; }, kMax,
+       "0", "totalRoomsCreated stays at"},
+      {"coins at the maximum", [](UserData& d) { d.moneyOwned = kMax; }, [] { User::AddMoney(100); return std::string(); },
+       [](UserData& d) { return d.moneyOwned; }, kMax, "", "moneyOwned stays at"},
+      {"coins spent at the minimum", [](UserData& d) { d.moneyOwned = kMin; },
+       [] { User::AddMoney(-1); return std::string(); }, [](UserData& d) { return d.moneyOwned; }, kMin, "",
+       "moneyOwned stays at"},
+      {"candy at the maximum", [](UserData& d) { d.candyOwned = kMax; }, [] { User::AddCandy(1); return std::string(); },
+       [](UserData& d) { return d.candyOwned; }, kMax, "", "candyOwned stays at"},
+      {"a token stock at the maximum", [](UserData& d) { d.itemsOwned.insert_or_assign("103", kMax); },
+       [] { User::AddConsumableItem(103, 2); return std::string(); },
+       [](UserData&) { return User::GetItemOwnedAmount(103); }, kMax, "", "itemsOwned stays at"},
+      {"affection at the maximum", [](UserData& d) { d.friendAffectionLevel = kMax; },
+       [] { User::IncreaseAffectionLevel(5); return std::string(); }, [](UserData& d) { return d.friendAffectionLevel; },
+       kMax, "", "friendAffectionLevel stays at"},
+      {"friend experience at the maximum", [](UserData& d) { d.currentFriendLevelExp = kMax; },
+       [] { User::IncreaseExpLevelFriend(5); return std::string(); },
+       [](UserData& d) { return d.currentFriendLevelExp; }, kMax, "", "currentFriendLevelExp stays at"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Relaunch();
+    c.before(User::data());
+    const size_t dolls = User::data().characterSaves.size();
+    EXPECT_EQ(c.act(), c.answered);
+    EXPECT_EQ(c.counter(User::data()), c.counterAfter);
+    EXPECT_EQ(User::data().characterSaves.size(), dolls) << "no saved doll was replaced";
+    const std::string warning = c.warning;
+    EXPECT_EQ(CountLogged(LogType::Warning, warning.empty() ? "stays at" : warning), warning.empty() ? 0 : 1);
+    c.act();
+    EXPECT_LE(CountLogged(LogType::Warning, "stays at"), 1) << "said once";
+  }
 }
 
 TEST_F(UserOperationsTest, DollLookupsAndDeletes) {

@@ -113,6 +113,28 @@ TEST_F(UserStorageTest, TextThatDoesNotParseIsKeptAsideAndANewRecordStarts) {
   }
 }
 
+// Three dolls and 777 coins, under a key whose stored type is not text.
+TEST_F(UserStorageTest, ARecordStoredWithTheWrongTypeIsReadOrKeptAsideNeverOverwritten) {
+  for (const char* id : {"0", "1", "2"}) User::data().characterSaves.insert_or_assign(id, CharacterData(id));
+  User::data().moneyOwned = 777;
+  ASSERT_TRUE(User::Save());
+
+  // The row says it holds a number, yet holds the record's text: the text is read.
+  Relaunch([&] { datatest::Exec(tw().dataPath() / "prefs.db", "UPDATE prefs SET type = 0 WHERE key = 'USER_DATA'"); });
+  EXPECT_EQ(User::data().characterSaves.size(), 3u);
+  EXPECT_EQ(User::data().moneyOwned, 777);
+
+  // A number where the record belongs: the new record is saved, the number kept aside.
+  Relaunch([&] { datatest::Exec(tw().dataPath() / "prefs.db", "UPDATE prefs SET type = 0, value = 3 WHERE key = 'USER_DATA'"); });
+  EXPECT_EQ(User::data().characterSaves.size(), 0u);
+  std::vector<std::string> backups = KeysStartingWith("USER_DATA_CORRUPT_");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(PlayerPrefs::GetInt(backups[0]), 3);
+  Relaunch();
+  EXPECT_EQ(PlayerPrefs::GetInt(backups[0]), 3) << "committed with the new record";
+  EXPECT_EQ(User::data().moneyOwned, 150);
+}
+
 TEST_F(UserStorageTest, ASavedStateSurvivesARelaunch) {
   User::data().characterSaves.insert_or_assign("0", CharacterData("0"));
   User::data().characterSaves.Get("0")->displayName = "Mia";

@@ -36,14 +36,11 @@ class GameServices : public ::testing::Test {
  protected:
   void Boot(TestWorld& w) {
     engine::Debug::SetConsoleEnabled(false);
-    Zel::View::Manager::Reset();
-    NonFatalReport::ResetForTests();
     RegisterGame(w.world());
     w.world().LoadScene(kFirstScene, engine::LoadSceneMode::Single);
     w.Step(2);
   }
   void TearDown() override {
-    NonFatalReport::ResetForTests();
     engine::Debug::SetConsoleEnabled(true);
   }
 };

@@ -77,11 +77,12 @@ void TestWorld::StartWorld() {
   m_renderSystem = std::make_unique<engine::RenderSystem>(*m_world, std::move(backend));
 }
 
-void TestWorld::Restart() {
+void TestWorld::Restart(const std::function<void()>& whileStopped) {
   m_input.reset();
   m_systems.reset();
   m_renderSystem.reset();
   m_world.reset();
+  if (whileStopped) whileStopped();
   StartWorld();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,8 +80,11 @@ class TestWorld {
   bool Logged(engine::LogType type, const std::string& part) const;
   void ClearLogs() { m_logs.clear(); }
 
-  // Ends the world and starts a new one over the same data folder, as a restart of the game.
-  void Restart();
+  // Ends the world and starts a new one over the same data folder, as a relaunch of the game:
+  // every store's memory goes with the ended world, and only the data folder is left.
+  // `whileStopped` runs in between, with no world: what happens to the files while the game
+  // is not running (a kill's leftovers, another program).
+  void Restart(const std::function<void()>& whileStopped = {});
 
   // Where tests write pictures and other things for a person to look at.
   static std::filesystem::path ArtifactsFolder();

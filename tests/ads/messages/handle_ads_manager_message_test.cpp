@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,7 @@ struct CloseCase {
 };
 
 TEST_F(AdMessages, CloseCountersLogTheirMilestonesUpToTwentyAndAlwaysTheCount) {
+  constexpr int kMax = std::numeric_limits<int>::max();
   const CloseCase cases[] = {
       {"first interstitial", true, 0, true, {}, ""},
       {"fifth interstitial", true, 4, true, {}, "Camp_InterClose_5"},
@@ -43,6 +45,8 @@ TEST_F(AdMessages, CloseCountersLogTheirMilestonesUpToTwentyAndAlwaysTheCount) {
       {"fifteenth rewarded", false, 14, true, RewardResult::Type::Finished, "Camp_RewardedComplete_15"},
       {"a cancelled rewarded", false, 4, false, RewardResult::Type::Canceled, ""},
       {"a rewarded still loading", false, 9, false, RewardResult::Type::Loading, ""},
+      {"an interstitial with the saved total at the maximum", true, kMax, true, {}, ""},
+      {"a rewarded with the saved total at the maximum", false, kMax, true, RewardResult::Type::Finished, ""},
   };
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -61,8 +65,10 @@ TEST_F(AdMessages, CloseCountersLogTheirMilestonesUpToTwentyAndAlwaysTheCount) {
       EXPECT_TRUE(analytics->events.empty());
       continue;
     }
-    const int count = c.before + 1;
+    // A total at the maximum stays there, and says so.
+    const int count = c.before == kMax ? kMax : c.before + 1;
     EXPECT_EQ(engine::PlayerPrefs::GetInt(pref, 0), count);
+    EXPECT_EQ(world->Logged(engine::LogType::Warning, std::string(pref) + " stays at"), c.before == kMax);
     const size_t expected = std::string(c.milestone).empty() ? 1u : 2u;
     ASSERT_EQ(analytics->events.size(), expected);
     if (expected == 2u) {

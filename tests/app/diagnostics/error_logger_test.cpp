@@ -40,10 +40,7 @@ size_t LoggedCount(const TestWorld& w, engine::LogType type, const std::string& 
   return count;
 }
 
-class ErrorLoggerTest : public ::testing::Test {
- protected:
-  void TearDown() override { ErrorLogger::Reset(); }
-};
+class ErrorLoggerTest : public ::testing::Test {};
 
 TEST_F(ErrorLoggerTest, AnEntryIsTheLocalTimeInSortableFormTheMessageItsTypeAndTheStackTrace) {
   TestWorld::Options options;
@@ -131,7 +128,6 @@ TEST_F(ErrorLoggerTest, ADevelopmentBuildShowsErrorsAsToastsAndAReleaseBuildOnly
       EXPECT_EQ(toast->GetComponent<ToastMessage>()->text(), "Could not load the room");
     }
     EXPECT_NE(ReadFile(ErrorLogger::LogFilePath()).find(": Could not load the room\n"), std::string::npos);
-    ErrorLogger::Reset();
   }
 }
 
@@ -271,7 +267,6 @@ TEST_F(ErrorLoggerTest, ErrorsFromManyThreadsAreEachWrittenWholeAndToastedOnTheM
                                  " done\nLog type: Error.\nStack trace:\n";
         EXPECT_EQ(CountOf(text, line), 1u) << line;
       }
-    ErrorLogger::Reset();
   }
   engine::Debug::SetConsoleEnabled(true);
   fs::remove_all(root);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/localization/data_service.h"
+#include "data/packaged_database.h"
 #include "engine/core/file.h"
 #include "tests/app/localization/localization_fixture.h"
 
@@ -112,7 +114,7 @@ TEST_F(CopyTest, AFailedCopyLeavesTheEarlierState) {
       {"empty read", [](std::vector<uint8_t>) { return std::optional(std::vector<uint8_t>()); }, "the read was cut short"},
       {"failed read", [](std::vector<uint8_t>) { return std::optional<std::vector<uint8_t>>(); }, "it cannot be read"},
       {"garbled", [](std::vector<uint8_t> b) { std::fill(b.begin(), b.begin() + 16, uint8_t{'x'}); return std::optional(b); },
-       "it is not a whole SQLite database"},
+       "it is not an SQLite database"},
   };
   for (const FailedCopyCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,7 +166,43 @@ TEST_F(CopyTest, AMissingPackageDatabaseIsReportedAndNothingRecorded) {
   Open();
   EXPECT_EQ(Which(), "WHICH");
   EXPECT_EQ(StoredVersion(), "(none)");
-  EXPECT_TRUE(tw.Logged(LogType::Error, "it is missing or empty"));
+  EXPECT_TRUE(tw.Logged(LogType::Error, "it is missing"));
+}
+
+// A copy that went bad in the data folder after it was recorded (cut short, a damaged page,
+// overwritten) is found at the next launch and copied again.
+TEST_F(CopyTest, ADamagedCopyIsReplacedAtTheNextLaunch) {
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+  } cases[] = {
+      {"cut at a page boundary", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2 / 4096 * 4096); }},
+      {"cut in a page", [](std::vector<uint8_t>& b) { b.resize(b.size() - 100); }},
+      {"a page of zeros", [](std::vector<uint8_t>& b) { std::fill(b.begin() + 4096, b.begin() + 8192, uint8_t{0}); }},
+      {"the header overwritten", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.begin() + 100, uint8_t{'x'}); }},
+  };
+  WriteDatabase(PackageDb(), {{{"key", "WHICH"}, {"english", "package"}}}, true, 60);
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    tw.Restart();
+    engine::PlayerPrefs::DeleteAll();
+    engine::PlayerPrefs::Save();
+    std::filesystem::remove(DataDb());
+    Open();
+    ASSERT_EQ(Which(), "package");
+    tw.Restart([&] {
+      std::vector<uint8_t> bytes = *engine::File::ReadAllBytes(DataDb());
+      ASSERT_GT(bytes.size(), 3u * 4096u);
+      c.spoil(bytes);
+      engine::File::WriteAllBytes(DataDb(), bytes);
+    });
+    tw.ClearLogs();
+    Open();
+    EXPECT_TRUE(tw.Logged(LogType::Warning, "is damaged"));
+    EXPECT_TRUE(tw.Logged(LogType::Log, "Database written"));
+    EXPECT_EQ(Which(), "package");
+    EXPECT_TRUE(PackagedDatabase::IsSound(DataDb()));
+  }
 }
 
 TEST(WholeDatabaseTest, TellsAWholeFileFromACutOne) {
@@ -174,14 +212,14 @@ TEST(WholeDatabaseTest, TellsAWholeFileFromACutOne) {
   std::vector<uint8_t> bytes = *engine::File::ReadAllBytes(file);
   const size_t page = (size_t{bytes[16]} << 8) | bytes[17];
   ASSERT_GT(bytes.size(), 3 * page);
-  EXPECT_TRUE(DataService::LooksLikeWholeDatabase(bytes));
+  EXPECT_TRUE(PackagedDatabase::LooksWhole(bytes));
   // Cut at a page boundary: only the page count in the header shows it.
   std::vector<uint8_t> pages(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(2 * page));
-  EXPECT_FALSE(DataService::LooksLikeWholeDatabase(pages));
+  EXPECT_FALSE(PackagedDatabase::LooksWhole(pages));
   std::vector<uint8_t> ragged(bytes.begin(), bytes.end() - 10);
-  EXPECT_FALSE(DataService::LooksLikeWholeDatabase(ragged));
-  EXPECT_FALSE(DataService::LooksLikeWholeDatabase({}));
-  EXPECT_FALSE(DataService::LooksLikeWholeDatabase(std::vector<uint8_t>(4096, 0)));
+  EXPECT_FALSE(PackagedDatabase::LooksWhole(ragged));
+  EXPECT_FALSE(PackagedDatabase::LooksWhole({}));
+  EXPECT_FALSE(PackagedDatabase::LooksWhole(std::vector<uint8_t>(4096, 0)));
 }
 
 }  // namespace

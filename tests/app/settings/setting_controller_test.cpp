@@ -55,7 +55,6 @@ class SettingScreen : public ::testing::Test {
 
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    Manager::Reset();
     AnalyticsHook::SetSender([this](const std::string& name) { events.push_back(name); });
     auto vibration = std::make_unique<FakeVibration>();
     vibrator = vibration.get();

@@ -63,7 +63,6 @@ void ExpectLabelsFit(const std::string& sceneName) {
 // Opens the settings popup of `look` over a showroom; false when it never finished showing.
 bool ShowSettings(TestWorld& w, const Look& look, std::string& scene) {
   engine::Debug::SetConsoleEnabled(false);
-  Manager::Reset();
   engine::PlayerPrefs::SetString(LocalizationController::PREF_LANGUAGE, look.language);
   if (look.switchesOff) {
     engine::PlayerPrefs::SetFloat("BGM_VOLUME", 0.f);

@@ -33,7 +33,6 @@ class GameShell : public ::testing::Test {
 
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    Manager::Reset();
     RegisterGame(w.world());
     w.world().LoadScene(kFirstScene, engine::LoadSceneMode::Single);
     w.Step(5);

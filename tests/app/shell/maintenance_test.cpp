@@ -65,8 +65,6 @@ class Maintenance : public ::testing::Test {
   void TearDown() override { engine::Debug::SetConsoleEnabled(true); }
 
   void StartGame() {
-    Manager::Reset();
-    User::ResetForTests();
     nav_test::ScreenOptions mainOptions;
     mainOptions.ignoreBack = true;
     nav_test::RegisterScreen(w.world(), "Main", journal, mainOptions);

@@ -328,7 +328,6 @@ TEST(CanvasCameraSetters, GiveTheCanvasItsCameraWhenTheyStart) {
   ASSERT_NE(Zel::View::Manager::Object(), nullptr);
   ASSERT_NE(Zel::View::Manager::Object()->UICamera(), nullptr);
   EXPECT_EQ(navigation->worldCamera(), Zel::View::Manager::Object()->UICamera());
-  Zel::View::Manager::Reset();
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.h"
+#include "engine/core/date_time.h"
 #include "engine/core/debug.h"
 #include "engine/core/player_prefs.h"
 
@@ -197,7 +199,7 @@ TEST_F(PreferenceStoreTest, DeleteAndDeleteAllPersistOnlyAfterSave) {
   EXPECT_EQ(RawInt(m_file, "SELECT count(*) FROM prefs"), 1);
 }
 
-TEST_F(PreferenceStoreTest, GettersOfAnotherTypeAnswerTheDefaultBeforeAndAfterReopening) {
+TEST_F(PreferenceStoreTest, GettersOfAnotherTypeAnswerTheDefaultButTextOfAWholeNumberReadsAsIt) {
   {
     PreferenceStore store(m_file);
     store.SetInt("int", 7);
@@ -219,24 +221,79 @@ TEST_F(PreferenceStoreTest, GettersOfAnotherTypeAnswerTheDefaultBeforeAndAfterRe
     EXPECT_EQ(store->GetInt("float", -1), -1);
     EXPECT_EQ(store->GetString("float", "none"), "none");
     EXPECT_EQ(store->GetString("string", "none"), "12");
-    EXPECT_EQ(store->GetInt("string", -1), -1);
-    EXPECT_EQ(store->GetFloat("string", -1.f), -1.f);
+    EXPECT_EQ(store->GetInt("string", -1), 12);
+    EXPECT_EQ(store->GetFloat("string", -1.f), 12.f);
     EXPECT_EQ(store->GetInt("missing", -1), -1);
     EXPECT_TRUE(store->HasKey("int") && store->HasKey("float") && store->HasKey("string"));
   }
+  struct TextCase {
+    const char* text;
+    int asInt;  // -1: not a whole int
+    float asFloat;  // -1: not a whole number
+  } cases[] = {{"-3", -3, -3.f},       {"0.5", -1, 0.5f},     {" 7", -1, -1.f}, {"7 coins", -1, -1.f},
+               {"", -1, -1.f},          {"99999999999", -1, 99999999999.f}, {"0x10", -1, -1.f}};
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    memory.SetString("text", c.text);
+    EXPECT_EQ(memory.GetInt("text", -1), c.asInt);
+    EXPECT_EQ(memory.GetFloat("text", -1.f), c.asFloat);
+  }
 }
 
-TEST_F(PreferenceStoreTest, ChangingTheTypeOfAKeyReplacesItsValue) {
+TEST_F(PreferenceStoreTest, ChangingTheTypeOfAKeyReplacesItsValueAndKeepsTheOldOneAside) {
+  engine::FakeWallClock clock(engine::DateTime(2026, 7, 8, 9, 10, 11));
   {
-    PreferenceStore store(m_file);
+    PreferenceStore store(m_file, &clock);
     store.SetInt("k", 3);
+    store.SetString("count", "41");
+    store.SetFloat("volume", 0.5f);
     ASSERT_TRUE(store.Save());
     store.SetString("k", "three");
+    store.SetInt("count", 42);  // the text read as 41, so nothing needs keeping
+    store.SetString("volume", "loud");
+    store.SetInt("volume", 2);  // a second change within the same second
     ASSERT_TRUE(store.Save());
   }
   PreferenceStore store(m_file);
-  EXPECT_EQ(store.GetInt("k", -1), -1);
   EXPECT_EQ(store.GetString("k"), "three");
+  EXPECT_EQ(store.GetInt("k_CORRUPT_20260708091011", -1), 3);
+  EXPECT_EQ(store.GetInt("count"), 42);
+  EXPECT_FALSE(store.HasKey("count_CORRUPT_20260708091011"));
+  EXPECT_EQ(store.GetInt("volume"), 2);
+  EXPECT_EQ(store.GetFloat("volume_CORRUPT_20260708091011"), 0.5f);
+  EXPECT_EQ(store.GetString("volume_CORRUPT_20260708091011-2"), "loud");
+}
+
+// Rows another program (or an older game) wrote with a value of another type than their
+// type column says are read as what they hold, and a replacement keeps them aside.
+TEST_F(PreferenceStoreTest, RowsWhoseValueDoesNotMatchTheirTypeAreReadAsWhatTheyHold) {
+  { PreferenceStore create(m_file); }
+  RawExec(m_file,
+          "INSERT INTO prefs VALUES('json', 0, '{\"coins\": 777}');"
+          "INSERT INTO prefs VALUES('number', 2, 5);"
+          "INSERT INTO prefs VALUES('big', 0, 99999999999);"
+          "INSERT INTO prefs VALUES('real', 0, 2.25);"
+          "INSERT INTO prefs VALUES('odd', 9, 'what');"
+          "INSERT INTO prefs VALUES('nothing', 2, NULL);");
+  engine::FakeWallClock clock(engine::DateTime(2026, 7, 8, 9, 10, 11));
+  {
+    PreferenceStore store(m_file, &clock);
+    EXPECT_EQ(store.GetString("json"), "{\"coins\": 777}");
+    EXPECT_EQ(store.GetInt("number"), 5);
+    EXPECT_EQ(store.GetString("number", "none"), "none");
+    EXPECT_EQ(store.GetString("big"), "99999999999");
+    EXPECT_EQ(store.GetFloat("real"), 2.25f);
+    EXPECT_EQ(store.GetString("odd"), "what");
+    EXPECT_FALSE(store.HasKey("nothing"));
+    store.SetString("number", "five");
+    store.SetInt("odd", 1);
+    ASSERT_TRUE(store.Save());
+  }
+  EXPECT_EQ(RawInt(m_file, "SELECT count(*) FROM prefs WHERE key = 'json' AND type = 0"), 1) << "untouched rows stay as they were";
+  PreferenceStore reopened(m_file);
+  EXPECT_EQ(reopened.GetInt("number_CORRUPT_20260708091011"), 5);
+  EXPECT_EQ(reopened.GetString("odd_CORRUPT_20260708091011"), "what");
+  EXPECT_EQ(reopened.GetString("number"), "five");
 }
 
 TEST_F(PreferenceStoreTest, ValuesRoundTripExactly) {
@@ -344,28 +401,31 @@ TEST_F(PreferenceStoreTest, FailedSaveLogsKeepsTheChangesAndALaterSaveWritesThem
   EXPECT_EQ(reopened.GetInt("after"), 3);
 }
 
-TEST_F(PreferenceStoreTest, StoreThatCannotBeCreatedKeepsWorkingInMemoryAndSavesOnceItCan) {
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeOpenedRunsInMemoryWithSavingOffForTheRun) {
   const fs::path blocker = m_dir / "saves";
   WriteFile(blocker, "a file where the folder should be");
   const fs::path file = blocker / "prefs.db";
   {
     PreferenceStore store(file);
-    EXPECT_FALSE(Errors().empty());
+    EXPECT_FALSE(store.SavingEnabled());
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_NE(Errors().back().find("saving off"), std::string::npos) << Errors().back();
     store.SetInt("coins", 5);
-    store.SetString("name", "Mira");
     EXPECT_EQ(store.GetInt("coins"), 5);
     m_logged.clear();
     EXPECT_FALSE(store.Save());
-    ASSERT_FALSE(Errors().empty());
-    EXPECT_NE(Errors().back().find(file.string()), std::string::npos) << Errors().back();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(file.string()), std::string::npos) << Errors()[0];
 
+    // Even once the file could be made, this run writes nothing: it never read it.
     fs::remove(blocker);
-    store.DeleteKey("name");
-    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(Errors().size(), 1u) << "said once";
+    EXPECT_FALSE(fs::exists(file));
   }
   PreferenceStore store(file);
-  EXPECT_EQ(store.GetInt("coins"), 5);
-  EXPECT_FALSE(store.HasKey("name"));
+  EXPECT_TRUE(store.SavingEnabled()) << "the next launch opens it";
+  EXPECT_FALSE(store.HasKey("coins"));
 }
 
 TEST_F(PreferenceStoreTest, EmptyFileIsInitialisedWithoutComplaint) {

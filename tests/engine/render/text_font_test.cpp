@@ -14,6 +14,7 @@
 #include "engine/render/font_library.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/texture.h"
+#include "tests/support/test_world.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -25,7 +26,7 @@ const fs::path kSystemFonts = "/usr/share/fonts";
 class TextFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FontLibrary::Reset();
+    FontLibrary::SetFontFolder({});
     Debug::SetConsoleEnabled(false);
     m_log = Debug::Subscribe([this](const std::string& message, const std::string&, LogType type) {
       if (type == LogType::Error) m_errors.push_back(message);
@@ -38,7 +39,7 @@ class TextFontTest : public ::testing::Test {
   void TearDown() override {
     m_log.Reset();
     Debug::SetConsoleEnabled(true);
-    FontLibrary::Reset();
+    FontLibrary::SetFontFolder({});
     fs::remove_all(m_folder);
   }
 
@@ -189,7 +190,8 @@ TEST_F(TextFontTest, FolderComesFromTheSettingThenTheEnvironment) {
     ::unsetenv("PELLIMORE_FONT_DIR");
 }
 
-TEST_F(TextFontTest, DefaultFollowsTheLanguage) {
+TEST_F(TextFontTest, DefaultFollowsTheLanguageOfTheRunningWorld) {
+  TestWorld game;
   EXPECT_EQ(FontLibrary::language(), "English");
   EXPECT_EQ(FontLibrary::Default(), FontLibrary::ForLanguage("English"));
   FontLibrary::SetLanguage("Korean");
@@ -197,6 +199,8 @@ TEST_F(TextFontTest, DefaultFollowsTheLanguage) {
   EXPECT_EQ(FontLibrary::Default()->chain().front().regular->faceIndex(), 1);
   EXPECT_EQ(FontLibrary::Default()->language(), "Korean") << "its lines break by Korean rules";
   EXPECT_EQ(FontLibrary::ForLanguage("German")->language(), "") << "Latin text follows the label's language";
+  game.Restart();
+  EXPECT_EQ(FontLibrary::language(), "English") << "a relaunch does not keep the last run's language in memory";
 }
 
 // Debian's SDL_ttf is built with HarfBuzz; complex scripts depend on it.

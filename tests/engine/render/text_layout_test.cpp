@@ -22,7 +22,7 @@ namespace {
 class TextLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FontLibrary::Reset();
+    FontLibrary::SetFontFolder({});
     Debug::SetConsoleEnabled(false);
     m_log = Debug::Subscribe([this](const std::string& message, const std::string&, LogType type) {
       m_messages.push_back({message, type});
@@ -31,7 +31,7 @@ class TextLayoutTest : public ::testing::Test {
   void TearDown() override {
     m_log.Reset();
     Debug::SetConsoleEnabled(true);
-    FontLibrary::Reset();
+    FontLibrary::SetFontFolder({});
   }
 
   static TextSettings Box(float width, float height, int size = 24) {

@@ -20,8 +20,8 @@ namespace {
 
 class TextRenderTest : public ::testing::Test {
  protected:
-  void SetUp() override { FontLibrary::Reset(); }
-  void TearDown() override { FontLibrary::Reset(); }
+  void SetUp() override { FontLibrary::SetFontFolder({}); }
+  void TearDown() override { FontLibrary::SetFontFolder({}); }
 };
 
 struct Sample {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -10,6 +15,7 @@
 #include "ads/admob/admob_manager.h"
 #include "ads/ads_manager.h"
 #include "app/diagnostics/error_logger.h"
+#include "app/diagnostics/toast_message.h"
 #include "app/loading/loading_anywhere.h"
 #include "app/theme/theme_asset_collection.h"
 #include "app/theme/theme_manager.h"
@@ -17,6 +23,7 @@
 #include "data/catalogue_enums.h"
 #include "data/const.h"
 #include "data/user.h"
+#include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
@@ -316,6 +323,165 @@ TEST_F(TitleWorld, TheFirstLaunchMakesAndSavesTheFirstDollAndLaterLaunchesDoNot)
   EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 2);
   ASSERT_TRUE(ShowroomController::LastRequest().has_value());
   EXPECT_FALSE(ShowroomController::LastRequest()->createdCharacter.has_value());
+}
+
+// The preference store's files as they are on disk: what a kill of the game would leave.
+void CopyStoreFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string name = std::string("prefs.db") + suffix;
+    fs::remove(to / name);
+    if (fs::exists(from / name)) fs::copy_file(from / name, to / name);
+  }
+}
+
+int FirstDolls() {
+  int count = 0;
+  for (const auto& [id, doll] : User::data().characterSaves)
+    if (doll.equipSlots.contains("10") && doll.equipSlots.Get("10")->item_id == 580) ++count;
+  return count;
+}
+
+TEST_F(TitleWorld, AKillBetweenTheFirstDollAndItsCountNeverGivesTwoFirstDolls) {
+  const std::filesystem::path killed = world->dataPath().parent_path() / "killed";
+  MainController::SetBeforeLaunchCountHook([&] { CopyStoreFiles(world->dataPath(), killed); });
+  ReachStart();
+  TapStartAndLoad();
+  ASSERT_TRUE(std::filesystem::exists(killed / "prefs.db")) << "the hook ran";
+  EXPECT_EQ(FirstDolls(), 1);
+
+  // The next launch finds what the kill left.
+  Relaunch([&] { CopyStoreFiles(killed, world->dataPath()); });
+  ReachStart();
+  TapStartAndLoad();
+  EXPECT_EQ(FirstDolls(), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 1);
+  Relaunch();
+  EXPECT_EQ(FirstDolls(), 1) << "and both were saved together";
+}
+
+// Another program holding an SQLite file locked, as a second copy of the game or a backup
+// tool would, until it is released.
+class OtherProgramHolding {
+ public:
+  explicit OtherProgramHolding(const std::filesystem::path& file) {
+    int ready[2];
+    int release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      close(ready[0]);
+      close(release[1]);
+      sqlite3* db = nullptr;
+      const bool locked =
+          sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+          sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM prefs;", nullptr,
+                       nullptr, nullptr) == SQLITE_OK;
+      const char answer = locked ? '1' : '0';
+      if (write(ready[1], &answer, 1) != 1) _exit(1);
+      char ignored = 0;
+      while (read(release[0], &ignored, 1) > 0) {
+      }
+      _exit(0);  // without closing: the lock goes with the process, the file stays as it is
+    }
+    close(ready[1]);
+    close(release[0]);
+    m_release = release[1];
+    char answer = '0';
+    if (read(ready[0], &answer, 1) != 1) answer = '0';
+    close(ready[0]);
+    m_locked = answer == '1';
+  }
+  ~OtherProgramHolding() {
+    if (m_pid <= 0) return;
+    close(m_release);
+    waitpid(m_pid, nullptr, 0);
+  }
+  OtherProgramHolding(const OtherProgramHolding&) = delete;
+  OtherProgramHolding& operator=(const OtherProgramHolding&) = delete;
+  bool locked() const { return m_locked; }
+
+ private:
+  pid_t m_pid = -1;
+  int m_release = -1;
+  bool m_locked = false;
+};
+
+std::string StoreBytes(const std::filesystem::path& folder) {
+  std::string bytes;
+  for (const char* name : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) {
+    std::ifstream in(folder / name, std::ios::binary);
+    bytes += std::string(name) + ":" + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+  }
+  return bytes;
+}
+
+TEST_F(TitleWorld, AStoreHeldByAnotherProgramAtLaunchIsLeftUnchangedByAWholeSession) {
+  // A player with three dolls and 777 coins, five launches in.
+  for (const char* id : {"0", "1", "2"}) User::data().characterSaves.insert_or_assign(id, CharacterData(id));
+  User::data().moneyOwned = 777;
+  engine::PlayerPrefs::SetInt(MainController::OPEN_COUNT, 5);
+  ASSERT_TRUE(User::Save());
+
+  std::unique_ptr<OtherProgramHolding> other;
+  std::string before;
+  Relaunch([&] {
+    other = std::make_unique<OtherProgramHolding>(world->dataPath() / "prefs.db");
+    before = StoreBytes(world->dataPath());
+  });
+  ASSERT_TRUE(other->locked());
+  EXPECT_FALSE(engine::PlayerPrefs::SavingEnabled());
+  world->Step();
+  engine::GameObject* toast = world->Find("DontDestroyOnLoad/ToastMessageCanvas");
+  ASSERT_NE(toast, nullptr) << "the player is told";
+  EXPECT_NE(toast->GetComponent<ToastMessage>()->text().find("Saving is off"), std::string::npos);
+  EXPECT_TRUE(world->Logged(engine::LogType::Error, "Saving is off for this session"));
+
+  // A whole session: the start, the first doll of what looks like a new game, coins spent.
+  // The other program lets go halfway: this session still never read the store, so it
+  // must not write it.
+  ReachStart();
+  other.reset();
+  TapStartAndLoad();
+  User::AddMoney(-20);
+  world->Step(30);
+
+  Relaunch([&] { EXPECT_EQ(StoreBytes(world->dataPath()), before) << "not a byte of the store was written"; });
+  EXPECT_TRUE(engine::PlayerPrefs::SavingEnabled());
+  EXPECT_EQ(User::data().characterSaves.size(), 3u);
+  EXPECT_EQ(User::data().moneyOwned, 777);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 5);
+}
+
+// Another program (or an old version) wrote the count as text: it still counts, so no
+// second first doll is made.
+TEST_F(TitleWorld, ALaunchCountStoredAsTextStillCounts) {
+  engine::PlayerPrefs::SetString(MainController::OPEN_COUNT, "3");
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  Relaunch();
+  ReachStart();
+  EXPECT_TRUE(controller->socialButton->gameObject()->activeSelf());
+  TapStartAndLoad();
+  EXPECT_FALSE(controller->charData.has_value());
+  EXPECT_TRUE(User::data().characterSaves.empty());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), 4);
+}
+
+TEST_F(TitleWorld, ALaunchCountAtTheMaximumStaysThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  engine::PlayerPrefs::SetInt(MainController::OPEN_COUNT, kMax);
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  Relaunch();
+  ReachStart();
+  TapStartAndLoad();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), kMax);
+  EXPECT_TRUE(world->Logged(engine::LogType::Warning, "OPEN_COUNT stays at"));
+  EXPECT_FALSE(controller->charData.has_value()) << "not a first launch";
+  Relaunch();
+  ReachStart();
+  TapStartAndLoad();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MainController::OPEN_COUNT), kMax) << "and on every later launch";
 }
 
 TEST_F(TitleWorld, AStoredLinkOpensItsScreenInsteadOfTheShowroomUnlessItCannot) {

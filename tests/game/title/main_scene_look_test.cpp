@@ -52,8 +52,6 @@ class MainSceneLook : public ::testing::Test {
  protected:
   void Boot(TestWorld& w) {
     engine::Debug::SetConsoleEnabled(false);
-    Zel::View::Manager::Reset();
-    NonFatalReport::ResetForTests();
     RegisterGame(w.world());
     w.world().LoadScene(kFirstScene, engine::LoadSceneMode::Single);
     w.Step(2);
@@ -70,7 +68,6 @@ class MainSceneLook : public ::testing::Test {
     return screen ? TestWorld::SavePng(*screen, name) : std::filesystem::path();
   }
   void TearDown() override {
-    NonFatalReport::ResetForTests();
     engine::Debug::SetConsoleEnabled(true);
   }
 };

@@ -38,19 +38,15 @@ class TitleWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    ShowroomController::ResetForTests();
     StartWorld();
   }
   void TearDown() override {
     world.reset();
-    ShowroomController::ResetForTests();
-    NonFatalReport::ResetForTests();
     engine::Debug::SetDebugBuild(true);
     engine::Debug::SetConsoleEnabled(true);
   }
 
   void StartWorld() {
-    Zel::View::Manager::Reset();
     TestWorld::Options options;
     options.engineSystems = true;
     options.packagePath = TestWorld::BakedPackage();
@@ -59,11 +55,9 @@ class TitleWorld : public ::testing::Test {
     Boot();
   }
 
-  // The same data folder, as the next launch of the game.
-  void Relaunch() {
-    Zel::View::Manager::Reset();
-    ShowroomController::ResetForTests();
-    world->Restart();
+  // The same data folder, as the next launch of the game; `whileStopped` as in TestWorld.
+  void Relaunch(const std::function<void()>& whileStopped = {}) {
+    world->Restart(whileStopped);
     Boot();
   }
 

@@ -67,15 +67,11 @@ class TitleStartToShowroom : public ::testing::Test {
  protected:
   void SetUp() override { engine::Debug::SetConsoleEnabled(false); }
   void TearDown() override {
-    NonFatalReport::ResetForTests();
-    ShowroomController::ResetForTests();
     engine::Debug::SetConsoleEnabled(true);
   }
 };
 
 TEST_F(TitleStartToShowroom, AFreshGameRunsToStartAndTheTapAsksForTheShowroomWithTheFirstDoll) {
-  Zel::View::Manager::Reset();
-  ShowroomController::ResetForTests();
   PackageServicesFolder folder;
   MakeServicesAnswerAtOnce(folder);
   TestWorld::Options options;

@@ -201,7 +201,6 @@ TEST(FirebaseLocalStandInTest, ReadinessComesFromTheWorkerAndIsRaisedOnTheMainTh
         EXPECT_FALSE(std::getline(analytics, line)) << "nothing is sent by an unusable client";
       }
     }
-    NonFatalReport::ResetForTests();
     fs::remove_all(folder);
   }
 }

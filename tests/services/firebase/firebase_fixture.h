@@ -21,7 +21,6 @@ class FirebaseTest : public ::testing::Test {
   }
   void TearDown() override {
     world.reset();
-    NonFatalReport::ResetForTests();
   }
 
   FakeAnalyticsClient& fake() { return *AnalyticsClient::Fake(); }

@@ -83,7 +83,6 @@ class DeepLinkLaunch : public LaunchTest {
  protected:
   void SetUp() override {
     LaunchTest::SetUp();
-    Manager::Reset();
     nav_test::RegisterScreen(world->world(), "Loading", journal, nav_test::ScreenOptions::Main());
     nav_test::RegisterScreen(world->world(), "Main", journal, nav_test::ScreenOptions::Main());
     Manager::SetLoadingSceneName("Loading");

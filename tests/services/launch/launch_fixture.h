@@ -27,7 +27,6 @@ class LaunchTest : public ::testing::Test {
   }
   void TearDown() override {
     world.reset();
-    SQLDatabaseWrapper::ResetForTests();
     engine::Debug::SetConsoleEnabled(true);
   }
   virtual TestWorld::Options Options() {

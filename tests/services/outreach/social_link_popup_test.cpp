@@ -42,7 +42,6 @@ class SocialPopup : public ::testing::Test {
 
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    Manager::Reset();
     nav_test::ScreenOptions mainOptions;
     mainOptions.ignoreBack = true;
     nav_test::RegisterScreen(w.world(), "Main", journal, mainOptions);

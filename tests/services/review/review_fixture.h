@@ -40,7 +40,6 @@ class ReviewWorld : public ::testing::Test {
 
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
-    Zel::View::Manager::Reset();
     RegisterLocalization(w.world());
     RegisterFirebase(w.world());
     RegisterRemoteConfig(w.world());
@@ -60,7 +59,6 @@ class ReviewWorld : public ::testing::Test {
   }
   void TearDown() override {
     engine::Debug::SetConsoleEnabled(true);
-    NonFatalReport::ResetForTests();
   }
 
   virtual void RegisterMain() { nav_test::RegisterScreen(w.world(), "Main", journal, nav_test::ScreenOptions::Main()); }
