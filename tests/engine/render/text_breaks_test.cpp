@@ -147,12 +147,12 @@ TEST(TextUnicode, OutsideTextIsCutBetweenCharactersToShow) {
 class TextLayoutBreaks : public ::testing::Test {
  protected:
   void SetUp() override {
-    FontLibrary::Reset();
+    FontLibrary::SetFontFolder({});
     Debug::SetConsoleEnabled(false);
   }
   void TearDown() override {
     Debug::SetConsoleEnabled(true);
-    FontLibrary::Reset();
+    FontLibrary::SetFontFolder({});
   }
 };
 
