@@ -1,0 +1,180 @@
+#include "engine/audio/vorbis_decoder.h"
+
+#include <bit>
+#include <cstring>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <ogg/ogg.h>
+#include <vorbis/vorbisfile.h>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine::vorbis_decoder {
+
+namespace {
+
+// The bytes as a file for libvorbisfile's callbacks.
+struct Memory {
+  std::string_view bytes;
+  size_t at = 0;
+};
+
+size_t Read(void* into, size_t size, size_t count, void* source) {
+  auto& memory = *static_cast<Memory*>(source);
+  if (size == 0 || count == 0) return 0;
+  size_t items = std::min(count, (memory.bytes.size() - memory.at) / size);
+  std::memcpy(into, memory.bytes.data() + memory.at, items * size);
+  memory.at += items * size;
+  return items;
+}
+
+int Seek(void* source, ogg_int64_t offset, int whence) {
+  auto& memory = *static_cast<Memory*>(source);
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(memory.at)
+                                            : whence == SEEK_END ? static_cast<ogg_int64_t>(memory.bytes.size())
+                                                                 : -1;
+  if (base < 0) return -1;
+  if (offset < -base || offset > static_cast<ogg_int64_t>(memory.bytes.size()) - base) return -1;
+  memory.at = static_cast<size_t>(base + offset);
+  return 0;
+}
+
+long Tell(void* source) { return static_cast<long>(static_cast<Memory*>(source)->at); }
+
+constexpr ov_callbacks kCallbacks{Read, Seek, nullptr, Tell};
+
+// Owns an opened (or half-opened) stream. libvorbisfile clears a stream whose open failed,
+// and clearing a cleared one is harmless, so every path ends in one ov_clear.
+struct File {
+  Memory memory;
+  OggVorbis_File vf{};
+  explicit File(std::string_view bytes) : memory{bytes} {}
+  ~File() { ov_clear(&vf); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+};
+
+const char* Reason(long code) {
+  switch (code) {
+    case OV_HOLE: return "the data has a gap or a damaged page";
+    case OV_EREAD: return "it could not be read";
+    case OV_EFAULT: return "the decoder failed";
+    case OV_EIMPL: return "it uses a feature the decoder lacks";
+    case OV_EINVAL: return "the stream is invalid";
+    case OV_ENOTVORBIS: return "it is not Vorbis";
+    case OV_EBADHEADER: return "a Vorbis header is damaged";
+    case OV_EVERSION: return "it is an unknown Vorbis version";
+    case OV_ENOTAUDIO: return "it holds no audio";
+    case OV_EBADPACKET: return "a packet is damaged";
+    case OV_EBADLINK: return "a chained part is damaged";
+    case OV_ENOSEEK: return "it cannot be searched";
+    default: return "the decoder gave an unknown error";
+  }
+}
+
+// libvorbisfile recovers from lost pages and decodes what is there; a damaged sound is
+// refused instead, so every page must be whole, in one run from the first byte, and the
+// last must close its stream.
+bool PagesAreWhole(std::string_view bytes, std::string& error) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  bool whole = true;
+  bool closed = false;
+  size_t fed = 0;
+  ogg_page page;
+  while (whole) {
+    long found = ogg_sync_pageseek(&sync, &page);
+    if (found > 0) {
+      closed = ogg_page_eos(&page) != 0;
+      continue;
+    }
+    if (found < 0) {
+      error = "bad Ogg Vorbis: damaged or foreign bytes between its pages";
+      whole = false;
+      break;
+    }
+    if (fed == bytes.size()) break;
+    size_t chunk = std::min<size_t>(bytes.size() - fed, 64 * 1024);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk));
+    if (buffer == nullptr) {
+      error = "bad Ogg Vorbis: out of memory";
+      whole = false;
+      break;
+    }
+    std::memcpy(buffer, bytes.data() + fed, chunk);
+    ogg_sync_wrote(&sync, static_cast<long>(chunk));
+    fed += chunk;
+  }
+  if (whole && !closed) {
+    error = "bad Ogg Vorbis: the stream is cut short";
+    whole = false;
+  } else if (whole && sync.fill > sync.returned) {
+    error = "bad Ogg Vorbis: bytes after its last page";
+    whole = false;
+  }
+  ogg_sync_clear(&sync);
+  return whole;
+}
+
+}  // namespace
+
+bool IsVorbis(std::string_view bytes) {
+  File file(bytes);
+  return ov_test_callbacks(&file.memory, &file.vf, nullptr, 0, kCallbacks) == 0;
+}
+
+bool Decode(std::string_view bytes, DecodedSound& out, std::string& error) {
+  if (!PagesAreWhole(bytes, error)) return false;
+  File file(bytes);
+  if (int opened = ov_open_callbacks(&file.memory, &file.vf, nullptr, 0, kCallbacks); opened != 0) {
+    error = std::string("bad Ogg Vorbis: ") + Reason(opened);
+    return false;
+  }
+  const vorbis_info* info = ov_info(&file.vf, -1);
+  if (info == nullptr) {
+    error = "bad Ogg Vorbis: no stream information";
+    return false;
+  }
+  const int channels = info->channels;
+  const long rate = info->rate;
+  if (std::string shape = AudioClip::CheckShape(channels, rate); !shape.empty()) {
+    error = "unsupported Ogg Vorbis: " + shape;
+    return false;
+  }
+  const size_t maxSamples = AudioClip::MaxFrames(channels, static_cast<int>(rate)) * static_cast<size_t>(channels);
+  std::vector<int16_t> pcm;
+  char buffer[16 * 1024];
+  const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
+  for (;;) {
+    int link = 0;
+    long got = ov_read(&file.vf, buffer, sizeof buffer, bigEndian, 2, 1, &link);
+    if (got == 0) break;
+    if (got < 0) {
+      error = std::string("bad Ogg Vorbis: ") + Reason(got);
+      return false;
+    }
+    const vorbis_info* part = ov_info(&file.vf, link);
+    if (part == nullptr || part->channels != channels || part->rate != rate) {
+      error = "unsupported Ogg Vorbis: its chained parts differ in channels or rate";
+      return false;
+    }
+    size_t values = static_cast<size_t>(got) / sizeof(int16_t);
+    if (pcm.size() + values > maxSamples) {
+      error = "unsupported Ogg Vorbis: longer than a clip may be";
+      return false;
+    }
+    size_t at = pcm.size();
+    pcm.resize(at + values);
+    std::memcpy(pcm.data() + at, buffer, values * sizeof(int16_t));
+  }
+  if (pcm.size() % static_cast<size_t>(channels) != 0) {
+    error = "bad Ogg Vorbis: a partial sample frame";
+    return false;
+  }
+  out.channels = channels;
+  out.frequency = static_cast<int>(rate);
+  out.pcm = std::move(pcm);
+  return true;
+}
+
+}  // namespace engine::vorbis_decoder
