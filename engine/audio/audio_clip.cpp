@@ -26,11 +26,38 @@ std::string NameOf(const std::string& resourcePath) {
   return slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
 }
 
+uint32_t LittleEndian32(std::string_view bytes, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+  return value;
+}
+
+// SDL's loader allocates what a chunk header claims before it reads the chunk, so a few
+// damaged bytes could ask for gigabytes. Every chunk must fit in the file.
+bool ChunksFit(std::string_view bytes, std::string& error) {
+  size_t at = 12;  // past "RIFF", its size and "WAVE"
+  while (bytes.size() - at >= 8) {
+    const size_t length = LittleEndian32(bytes, at + 4);
+    if (length > bytes.size() - at - 8) {
+      error = "bad WAV: its '" + std::string(bytes.substr(at, 4)) + "' chunk runs past the end of the file (cut short?)";
+      return false;
+    }
+    at += 8 + length + (length & 1);  // chunks are padded to even lengths
+    if (at > bytes.size()) break;     // a missing last pad byte is harmless
+  }
+  return true;
+}
+
 bool DecodeWav(std::string_view bytes, DecodedSound& out, std::string& error) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) {
     error = "bad WAV: larger than 2 GB";
     return false;
   }
+  if (bytes.size() < 12 || bytes.substr(8, 4) != "WAVE") {
+    error = "bad WAV: not a RIFF WAVE file";
+    return false;
+  }
+  if (!ChunksFit(bytes, error)) return false;
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (stream == nullptr) {
     error = SDL_GetError();

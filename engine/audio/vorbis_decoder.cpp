@@ -28,20 +28,10 @@ size_t Read(void* into, size_t size, size_t count, void* source) {
   return items;
 }
 
-int Seek(void* source, ogg_int64_t offset, int whence) {
-  auto& memory = *static_cast<Memory*>(source);
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(memory.at)
-                                            : whence == SEEK_END ? static_cast<ogg_int64_t>(memory.bytes.size())
-                                                                 : -1;
-  if (base < 0) return -1;
-  if (offset < -base || offset > static_cast<ogg_int64_t>(memory.bytes.size()) - base) return -1;
-  memory.at = static_cast<size_t>(base + offset);
-  return 0;
-}
-
-long Tell(void* source) { return static_cast<long>(static_cast<Memory*>(source)->at); }
-
-constexpr ov_callbacks kCallbacks{Read, Seek, nullptr, Tell};
+// Read as a stream, front to back, without seeking: the whole sound is decoded anyway, and a
+// seekable open would search the file for its chained parts and start past a first part
+// that fits in one page.
+constexpr ov_callbacks kCallbacks{Read, nullptr, nullptr, nullptr};
 
 // Owns an opened (or half-opened) stream. libvorbisfile clears a stream whose open failed,
 // and clearing a cleared one is harmless, so every path ends in one ov_clear.
@@ -145,15 +135,22 @@ bool Decode(std::string_view bytes, DecodedSound& out, std::string& error) {
   std::vector<int16_t> pcm;
   char buffer[16 * 1024];
   const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
+  long serial = ov_serialnumber(&file.vf, -1);
   for (;;) {
     int link = 0;
     long got = ov_read(&file.vf, buffer, sizeof buffer, bigEndian, 2, 1, &link);
     if (got == 0) break;
+    // The reader marks the step into the next chained part as a hole; a hole within one
+    // part is damage.
+    if (got == OV_HOLE && ov_serialnumber(&file.vf, -1) != serial) {
+      serial = ov_serialnumber(&file.vf, -1);
+      continue;
+    }
     if (got < 0) {
       error = std::string("bad Ogg Vorbis: ") + Reason(got);
       return false;
     }
-    const vorbis_info* part = ov_info(&file.vf, link);
+    const vorbis_info* part = ov_info(&file.vf, -1);  // the part being read
     if (part == nullptr || part->channels != channels || part->rate != rate) {
       error = "unsupported Ogg Vorbis: its chained parts differ in channels or rate";
       return false;

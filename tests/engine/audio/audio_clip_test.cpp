@@ -63,6 +63,15 @@ TEST(AudioClipDecode, LengthIsFramesOverFrequency) {
   EXPECT_FLOAT_EQ(clip->length(), 0.75f);
 }
 
+std::string Fixture(const char* name) {
+  std::ifstream in((TestWorld::SourceFolder() / "tests/engine/audio") / name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string ToneOgg() { return Fixture("tone_22050_mono.ogg"); }
+
 TEST(AudioClipDecode, OggVorbisDecodesWithoutAnAudioDevice) {
   auto file = (TestWorld::SourceFolder() / "tests/engine/audio") / "tone_22050_mono.ogg";
   std::string error;
@@ -78,15 +87,63 @@ TEST(AudioClipDecode, OggVorbisDecodesWithoutAnAudioDevice) {
   EXPECT_LT(peak, 20000);
 }
 
+// Chained streams (one Ogg file of several Vorbis streams, one after the other) play as one
+// clip when their parts agree on channels and rate.
+TEST(AudioClipDecode, OggVorbisStreamsAndChains) {
+  const std::string tone = ToneOgg();                              // mono, 5512 frames
+  const std::string second = Fixture("tone_22050_mono_second.ogg"); // mono, 2205 frames, another stream
+  const std::string stereo = Fixture("stereo_44100.ogg");          // 4410 frames
+  const struct {
+    const char* label;
+    std::string bytes;
+    int channels;
+    int frequency;
+    int frames;  // 0: refused
+  } cases[] = {
+      {"stereo", stereo, 2, 44100, 4410},
+      {"two mono parts", tone + second, 1, 22050, 5512 + 2205},
+      {"mono then stereo", tone + stereo, 0, 0, 0},
+      {"one stream twice", tone + tone, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string error;
+    auto clip = AudioClip::Decode("ogg", c.bytes, &error);
+    if (c.frames == 0) {
+      EXPECT_EQ(clip, nullptr);
+      EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->channels(), c.channels);
+    EXPECT_EQ(clip->frequency(), c.frequency);
+    EXPECT_EQ(clip->samples(), c.frames);
+  }
+  // The two sides of the stereo fixture are different tones, so they are not one channel twice.
+  auto clip = AudioClip::Decode("stereo", stereo);
+  ASSERT_NE(clip, nullptr);
+  int differing = 0;
+  for (int i = 0; i < clip->samples(); ++i) differing += std::abs(clip->pcm()[i * 2] - clip->pcm()[i * 2 + 1]) > 500;
+  EXPECT_GT(differing, clip->samples() / 4);
+}
+
 TEST(AudioClipDecode, DamagedOrForeignBytesAreRefusedWithAReason) {
   std::string wav = wav_file::Tone(0.1);
   std::string badFormat = wav;
   badFormat[20] = 0x55;  // an unknown format tag
+  // A data chunk that claims 4 GB in a small file: refused before anything is allocated for it.
+  std::string hugeData = wav;
+  hugeData.replace(40, 4, "\x90\x01\xff\xff");
+  std::string hugeFormat = wav;
+  hugeFormat.replace(16, 4, "\xf0\xff\xff\x7f");
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
       {"text", "hello, this is not a sound file at all"},
       {"riff header only", wav.substr(0, 12)},
       {"unknown wav format", badFormat},
+      {"wav data chunk past the end", hugeData},
+      {"wav format chunk past the end", hugeFormat},
+      {"wav cut in its data", wav.substr(0, wav.size() - 10)},
       {"ogg magic then junk", std::string("OggS") + std::string(200, 'x')},
   };
   for (const auto& [label, bytes] : cases) {
@@ -95,13 +152,6 @@ TEST(AudioClipDecode, DamagedOrForeignBytesAreRefusedWithAReason) {
     EXPECT_EQ(AudioClip::Decode("bad", bytes, &error), nullptr);
     EXPECT_FALSE(error.empty());
   }
-}
-
-std::string ToneOgg() {
-  std::ifstream in((TestWorld::SourceFolder() / "tests/engine/audio") / "tone_22050_mono.ogg", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // Offsets of the Ogg pages in `bytes` (which must be whole pages).
