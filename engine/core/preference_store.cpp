@@ -287,7 +287,9 @@ PreferenceStore::Outcome PreferenceStore::Connect(std::string& problem) {
       return Outcome::Broken;
     }
     std::string verdict;
-    rc = Query(m_db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { verdict = ColumnText(s, 0); });
+    // The full check, not the quick one: only it compares the key index with the rows, and
+    // a store whose index disagrees with them deletes and replaces the wrong rows silently.
+    rc = Query(m_db, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* s) { verdict = ColumnText(s, 0); });
     if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
     if (verdict != "ok") {
       problem = "damaged: " + verdict;
