@@ -138,15 +138,19 @@ size_t AudioClip::MaxFrames(int channels, int frequency) {
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::string_view bytes, std::string* error) {
   DecodedSound sound;
   std::string problem;
+  // libvorbisfile's own checks decide whether the bytes are Ogg Vorbis; what they turn
+  // away goes to SDL's WAV loader.
   bool decoded = false;
-  // Vorbis first: its check reads the stream's headers, not only a magic number. Bytes that
-  // start as Ogg but fail it are a damaged Ogg file, not a WAV.
-  if (vorbis_decoder::IsVorbis(bytes) || bytes.substr(0, 4) == "OggS")
-    decoded = vorbis_decoder::Decode(bytes, sound, problem);
-  else if (bytes.substr(0, 4) == "RIFF")
-    decoded = DecodeWav(bytes, sound, problem);
-  else
-    problem = "neither WAV nor Ogg Vorbis";
+  switch (vorbis_decoder::Decode(bytes, sound, problem)) {
+    case vorbis_decoder::Result::Decoded: decoded = true; break;
+    case vorbis_decoder::Result::Refused: break;
+    case vorbis_decoder::Result::NotVorbis:
+      if (bytes.substr(0, 4) == "RIFF")
+        decoded = DecodeWav(bytes, sound, problem);
+      else
+        problem = "neither WAV nor Ogg Vorbis";
+      break;
+  }
   if (!decoded) {
     SetError(error, problem);
     return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/audio/vorbis_decoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -108,28 +109,30 @@ bool PagesAreWhole(std::string_view bytes, std::string& error) {
 
 }  // namespace
 
-bool IsVorbis(std::string_view bytes) {
+Result Decode(std::string_view bytes, DecodedSound& out, std::string& error) {
   File file(bytes);
-  return ov_test_callbacks(&file.memory, &file.vf, nullptr, 0, kCallbacks) == 0;
-}
-
-bool Decode(std::string_view bytes, DecodedSound& out, std::string& error) {
-  if (!PagesAreWhole(bytes, error)) return false;
-  File file(bytes);
-  if (int opened = ov_open_callbacks(&file.memory, &file.vf, nullptr, 0, kCallbacks); opened != 0) {
+  const int tested = ov_test_callbacks(&file.memory, &file.vf, nullptr, 0, kCallbacks);
+  if (tested != 0 && bytes.substr(0, 4) != "OggS") return Result::NotVorbis;
+  // An Ogg stream from here on; cuts and damaged pages are told apart from bad headers.
+  if (!PagesAreWhole(bytes, error)) return Result::Refused;
+  if (tested != 0) {
+    error = std::string("bad Ogg Vorbis: ") + Reason(tested);
+    return Result::Refused;
+  }
+  if (int opened = ov_test_open(&file.vf); opened != 0) {
     error = std::string("bad Ogg Vorbis: ") + Reason(opened);
-    return false;
+    return Result::Refused;
   }
   const vorbis_info* info = ov_info(&file.vf, -1);
   if (info == nullptr) {
     error = "bad Ogg Vorbis: no stream information";
-    return false;
+    return Result::Refused;
   }
   const int channels = info->channels;
   const long rate = info->rate;
   if (std::string shape = AudioClip::CheckShape(channels, rate); !shape.empty()) {
     error = "unsupported Ogg Vorbis: " + shape;
-    return false;
+    return Result::Refused;
   }
   const size_t maxSamples = AudioClip::MaxFrames(channels, static_cast<int>(rate)) * static_cast<size_t>(channels);
   std::vector<int16_t> pcm;
@@ -148,17 +151,17 @@ bool Decode(std::string_view bytes, DecodedSound& out, std::string& error) {
     }
     if (got < 0) {
       error = std::string("bad Ogg Vorbis: ") + Reason(got);
-      return false;
+      return Result::Refused;
     }
     const vorbis_info* part = ov_info(&file.vf, -1);  // the part being read
     if (part == nullptr || part->channels != channels || part->rate != rate) {
       error = "unsupported Ogg Vorbis: its chained parts differ in channels or rate";
-      return false;
+      return Result::Refused;
     }
     size_t values = static_cast<size_t>(got) / sizeof(int16_t);
     if (pcm.size() + values > maxSamples) {
       error = "unsupported Ogg Vorbis: longer than a clip may be";
-      return false;
+      return Result::Refused;
     }
     size_t at = pcm.size();
     pcm.resize(at + values);
@@ -166,12 +169,12 @@ bool Decode(std::string_view bytes, DecodedSound& out, std::string& error) {
   }
   if (pcm.size() % static_cast<size_t>(channels) != 0) {
     error = "bad Ogg Vorbis: a partial sample frame";
-    return false;
+    return Result::Refused;
   }
   out.channels = channels;
   out.frequency = static_cast<int>(rate);
   out.pcm = std::move(pcm);
-  return true;
+  return Result::Decoded;
 }
 
 }  // namespace engine::vorbis_decoder

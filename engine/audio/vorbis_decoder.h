@@ -17,13 +17,16 @@ struct DecodedSound {
 // Ogg Vorbis through libvorbisfile, straight from memory.
 namespace vorbis_decoder {
 
-// True when libvorbisfile reads the bytes' first headers as an Ogg Vorbis stream.
-bool IsVorbis(std::string_view bytes);
+enum class Result {
+  Decoded,
+  NotVorbis,  // libvorbisfile found no Vorbis stream, and the bytes do not start as Ogg
+  Refused,    // an Ogg stream that is damaged, cut short, or outside AudioClip's bounds
+};
 
-// Decodes the whole stream. False, with `error` set, when the stream is cut short, damaged
-// anywhere, changes format between its chained parts, or is outside what a clip may be
-// (AudioClip's bounds).
-bool Decode(std::string_view bytes, DecodedSound& out, std::string& error);
+// Decodes the whole stream when libvorbisfile's own checks find one. Refused, with `error`
+// set, when the stream is cut short, damaged anywhere, changes format between its chained
+// parts, or is outside what a clip may be.
+Result Decode(std::string_view bytes, DecodedSound& out, std::string& error);
 
 }  // namespace vorbis_decoder
 }  // namespace engine
