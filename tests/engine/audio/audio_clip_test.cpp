@@ -144,6 +144,9 @@ TEST(AudioClipDecode, DamagedOrForeignBytesAreRefusedWithAReason) {
       {"wav data chunk past the end", hugeData},
       {"wav format chunk past the end", hugeFormat},
       {"wav cut in its data", wav.substr(0, wav.size() - 10)},
+      {"wav of 9 channels", wav_file::Bytes(9, 8000, 16, std::string(9 * 2 * 10, '\0'))},
+      {"wav at 500 samples a second", wav_file::Bytes(1, 500, 16, std::string(200, '\0'))},
+      {"wav longer than 15 minutes", wav_file::Bytes(1, 1000, 8, std::string(AudioClip::kMaxSeconds * 1000 + 1, '\x80'))},
       {"ogg magic then junk", std::string("OggS") + std::string(200, 'x')},
   };
   for (const auto& [label, bytes] : cases) {
