@@ -426,6 +426,14 @@ const BadFileCase kBadFiles[] = {
     {"our marker with a prefs table of another shape",
      [](const fs::path& f) { RawExec(f, "PRAGMA application_id = 1349674342; CREATE TABLE prefs(k, t, v)"); }},
     {"folder in the way", [](const fs::path& f) { fs::create_directory(f); }},
+    {"empty database with a damaged first page",
+     [](const fs::path& f) {
+       RawExec(f, "PRAGMA page_size = 512; PRAGMA user_version = 1");
+       std::string bytes = ReadFile(f);
+       ASSERT_EQ(bytes.size(), 512u);
+       bytes[107] = '\x01';  // the page's count of fragmented free bytes
+       WriteFile(f, bytes);
+     }},
     {"key index that disagrees with its rows",
      [](const fs::path& f) {
        RawExec(f,
