@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
                                                                              : std::filesystem::temp_directory_path();
   s_folder = base / ("pellimore-fuzz-prefs-" + std::to_string(getpid()));
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(s_folder, ignored);
+  });
   return 0;
 }
 
