@@ -343,7 +343,7 @@ void SimulatedAdNetwork::Initialize(std::function<void(InitializationStatus)> do
     return;
   }
   if (done) {
-    Schedule(0.0, [this, done = std::move(done)] {
+    Schedule(0.0, [done = std::move(done)] {
       InitializationStatus status;
       status.adapters[kAdapterClass] = {AdapterStatus::State::Ready, "Ready", 0};
       done(status);
