@@ -14,6 +14,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/file.h"
 #include "tools/catalogue.h"
+#include "tools/picture_check.h"
 #include "tools/rig_pieces.h"
 #include "tools/rig_source.h"
 #include "tools/work_queue.h"
@@ -146,6 +147,12 @@ class RigBaker {
     }
     auto text = engine::File::ReadAllText(source);
     if (!text) return result;
+    if (DrawsWords(*text)) {
+      // The package baker reports the drawing; nothing of it goes on the doll.
+      std::lock_guard lock(m_mutex);
+      m_ok = false;
+      return result;
+    }
     std::string error;
     auto drawing = PieceDrawing::Read(std::move(*text), error);
     if (!drawing) {
