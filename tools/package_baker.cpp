@@ -225,11 +225,13 @@ class PictureBaker {
       std::string where = items.source.string() + ":" + std::to_string(row.line) + ": item " + std::to_string(card.id);
       Art picture = Check(picturePath);
       Art ownThumbnail = Check(thumbnailPath);
-      Art mark = empty && picture == Art::None ? Check(kEmptyMark) : Art::None;
+      Art mark = empty ? Check(kEmptyMark) : Art::None;
 
-      // What each is drawn from: its own drawing, else the picture's (thumbnails), else the mark.
+      // What each is drawn from: its own drawing, else (for an empty slot) the mark, else the
+      // picture's drawing for the thumbnail. An empty cell's thumbnail is the mark even when
+      // the item has a picture (the plain room of the empty background), as in the inventory.
       Art pictureSource = picture != Art::None ? picture : mark;
-      Art thumbnailSource = ownThumbnail != Art::None ? ownThumbnail : pictureSource;
+      Art thumbnailSource = ownThumbnail != Art::None ? ownThumbnail : empty ? mark : picture;
       if (pictureSource == Art::DrawsWords) {
         Refuse(picturePath, "");
       } else {
@@ -244,7 +246,7 @@ class PictureBaker {
       if (thumbnailSource == Art::DrawsWords) {
         Refuse(thumbnailPath, "");
       } else {
-        thumbnail = HandMadeThumbnail(m_art, card, path, style.thumbnail);
+        if (!empty || ownThumbnail == Art::Good) thumbnail = HandMadeThumbnail(m_art, card, path, style.thumbnail);
         // The mark fills the cell as it is, as the inventory shows it in empty cells.
         if (!thumbnail && mark == Art::Good) thumbnail = Render(*m_art.Override(kEmptyMark), style.thumbnail, where);
         if (!thumbnail) thumbnail = Placeholder(card, true, style.thumbnail, thumbnailPath, where);
