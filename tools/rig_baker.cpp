@@ -231,7 +231,9 @@ class RigBaker {
     rig["bones"] = std::move(bones);
     Json slots = Json::array();
     for (const auto& slot : m_rig.slots) {
-      slots.push_back(Json{{"name", slot.name}, {"bone", slot.bone}, {"attachment", slot.name}});
+      Json entry{{"name", slot.name}, {"bone", slot.bone}};
+      if (!slot.hidden) entry["attachment"] = slot.name;
+      slots.push_back(std::move(entry));
     }
     rig["slots"] = std::move(slots);
 
@@ -249,6 +251,7 @@ class RigBaker {
           attachment["y"] = Round(m_rig.RigY(piece.centreY) - by);
           attachment["width"] = Round(piece.width);
           attachment["height"] = Round(piece.height);
+          for (const RigSlot* twin : m_rig.TwinsOf(*slot)) skin[twin->name][twin->name] = attachment;
           skin[slot->name][slot->name] = std::move(attachment);
         }
       }
