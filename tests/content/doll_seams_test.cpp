@@ -21,17 +21,13 @@
 
 namespace {
 
-// The doll at the size the dress room shows it (one art pixel to one screen pixel), in the
-// idle pose and at the raised-arm moments of the actions, where the rig's seams show.
-class DollSeamsTest : public DollStage {
+// The doll at the size the dress room shows it, in the idle pose and at the raised-arm
+// moments of the actions, where the rig's seams show.
+class DollSeamsTest : public FullSizeDollStage {
  protected:
-  int ScreenWidth() const override { return 720; }
-  int ScreenHeight() const override { return 1280; }
-  float ViewHeight() const override { return 12.8f; }
-
   void TearDown() override {
     m_doll = nullptr;
-    DollStage::TearDown();
+    FullSizeDollStage::TearDown();
   }
 
   // The doll alone on the stage, frozen at `time` of `animation`.
