@@ -14,6 +14,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/file.h"
 #include "tools/catalogue.h"
+#include "tools/picture_check.h"
 #include "tools/rig_pieces.h"
 #include "tools/rig_source.h"
 #include "tools/work_queue.h"
@@ -146,6 +147,12 @@ class RigBaker {
     }
     auto text = engine::File::ReadAllText(source);
     if (!text) return result;
+    if (DrawsWords(*text)) {
+      // The package baker reports the drawing; nothing of it goes on the doll.
+      std::lock_guard lock(m_mutex);
+      m_ok = false;
+      return result;
+    }
     std::string error;
     auto drawing = PieceDrawing::Read(std::move(*text), error);
     if (!drawing) {
@@ -224,7 +231,9 @@ class RigBaker {
     rig["bones"] = std::move(bones);
     Json slots = Json::array();
     for (const auto& slot : m_rig.slots) {
-      slots.push_back(Json{{"name", slot.name}, {"bone", slot.bone}, {"attachment", slot.name}});
+      Json entry{{"name", slot.name}, {"bone", slot.bone}};
+      if (!slot.hidden) entry["attachment"] = slot.name;
+      slots.push_back(std::move(entry));
     }
     rig["slots"] = std::move(slots);
 
@@ -242,6 +251,7 @@ class RigBaker {
           attachment["y"] = Round(m_rig.RigY(piece.centreY) - by);
           attachment["width"] = Round(piece.width);
           attachment["height"] = Round(piece.height);
+          for (const RigSlot* twin : m_rig.TwinsOf(*slot)) skin[twin->name][twin->name] = attachment;
           skin[slot->name][slot->name] = std::move(attachment);
         }
       }

@@ -189,6 +189,44 @@ TEST_F(RigBakeTest, TheSetupFileNamesColourSlotsActionsAndBones) {
   EXPECT_EQ(setup["bonesByCategory"]["skin"], "hip") << "the skin's bone is the hip, as the game expects";
 }
 
+// A hidden slot is a second place for a piece: empty in the setup pose, it holds the same
+// attachment as the piece's slot in every skin, for an animation to show it there.
+TEST_F(RigBakeTest, AHiddenSlotShowsItsPieceOnlyWhenAnAnimationAsks) {
+  WriteText(content / "rig" / "doll" / "slots.tsv",
+            "slot\tbone\tcategory\tpiece\tmain\tcolour\thidden\n"
+            "body_head_back\thead\tskin\thead\t\tbody\t*\n"
+            "hat_back\thead\that\tback\n"
+            "body_head\thead\tskin\thead\t*\tbody\n"
+            "hat_head\thead\that\thead\t*\n"
+            "hat_head_front\thead\that\thead\t\t\t*\n"
+            "hat_brim_front\thead\that\tbrim\t\t\t*\n");
+  std::vector<std::string> files;
+  nlohmann::json rig = Bake(files);
+  ASSERT_TRUE(rig.is_object());
+  std::vector<std::string> names;
+  for (const auto& slot : rig["slots"]) names.push_back(slot["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"body_head_back", "hat_back", "body_head", "hat_head", "hat_head_front"}))
+      << "a hidden slot for a piece that no slot shows is left out";
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, "hat_brim_front"));
+  EXPECT_FALSE(rig["slots"][0].contains("attachment")) << "empty in the setup pose";
+  EXPECT_EQ(rig["slots"][2]["attachment"], "body_head");
+
+  const auto& hat = rig["skins"]["hat/hat_380"];
+  ASSERT_TRUE(hat.contains("hat_head_front"));
+  EXPECT_EQ(hat["hat_head_front"]["hat_head_front"], hat["hat_head"]["hat_head"]);
+  EXPECT_EQ(rig["skins"]["body_base"]["body_head_back"]["body_head_back"],
+            rig["skins"]["body_base"]["body_head"]["body_head"]);
+  EXPECT_FALSE(rig["skins"]["hat/hat_381"].contains("hat_head_front")) << "an item without a drawing draws nothing";
+
+  auto setup = nlohmann::json::parse(ReadBytes(package / "SpineAssets/Doll/doll_setup.json"), nullptr, false);
+  EXPECT_EQ(setup["bodyColorSlotsNames"], nlohmann::json::array({"body_head_back", "body_head"}))
+      << "both places take the skin's colour";
+
+  std::string error;
+  auto data = engine::SkeletonData::Parse(rig.dump(), "doll", "SpineAssets/Doll", &error);
+  ASSERT_NE(data, nullptr) << error;
+}
+
 TEST_F(RigBakeTest, TheSameSourcesBakeTheSameFiles) {
   std::vector<std::string> files;
   Bake(files);

@@ -55,7 +55,7 @@ TEST(ThemePictures, EveryThemeHasEverySettingsPicture) {
   for (const char* id : kThemes) {
     auto theme = manager->GetTheme(id);
     ASSERT_NE(theme, nullptr) << id;
-    EXPECT_EQ(theme->spriteAtlasPaths, std::vector<std::string>{"Setting"}) << id;
+    EXPECT_EQ(theme->spriteAtlasPaths, (std::vector<std::string>{"Setting", "Title"})) << id;
     for (const Expected& expected : kSettingSprites) {
       auto sprite = theme->GetImage(expected.name);
       ASSERT_NE(sprite, nullptr) << id << "/" << expected.name;
