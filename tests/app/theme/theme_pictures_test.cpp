@@ -6,7 +6,7 @@
 
 #include "app/theme/theme_asset_collection.h"
 #include "app/theme/theme_manager.h"
-#include "app/theme/theme_text_colors.h"
+#include "app/theme/theme_colors.h"
 #include "app/theme/themed_image.h"
 #include "app/ui_kit.h"
 #include "engine/core/game_object.h"
