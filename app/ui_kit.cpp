@@ -44,14 +44,6 @@ int FontSizeOf(TextStyle style) {
 
 }  // namespace
 
-ThemePalette Theme(const std::string& themeName) {
-  if (themeName == "halloween")
-    return {Hex(0x3D2F57), Hex(0x54407A), Hex(0xFFA94D), Hex(0xD97A1F), Hex(0xC9B3FF), Hex(0xFFF3E6)};
-  if (themeName == "christmas")
-    return {Hex(0xF4FAFF), Hex(0xDCEFF7), Hex(0xE8596B), Hex(0x3E9B72), Hex(0xF2C45A), Colors::Plum};
-  return {Colors::Cream, Colors::Blush, Colors::Rose, Colors::RoseDeep, Colors::Butter, Colors::Plum};
-}
-
 std::shared_ptr<engine::Sprite> LoadSprite(const std::string& path) {
   auto sprite = engine::Resources::Load<engine::Sprite>(path);
   if (!sprite) engine::Debug::LogWarning("UiKit: no sprite \"" + path + "\" in the package");

@@ -20,7 +20,8 @@ class Transform;
 }  // namespace engine
 
 // The game's look in code: the palette, the type sizes and spacing, and builders for the
-// pieces every screen is made of. content/README.md ("The game's look") is the same
+// pieces every screen is made of. What a theme swaps in is the theme table
+// (app/theme/theme_colors.h). content/README.md ("The game's look") is the same
 // palette for artists; keep the two in step. Sizes are canvas pixels of the 1080x1920
 // screen.
 namespace UiKit {
@@ -51,18 +52,6 @@ inline constexpr engine::Color Badge = Hex(0xFF5E78);         // notice badges
 inline constexpr engine::Color Shadow = Hex(0x5B4566, 0.22f); // drop shadows
 inline constexpr engine::Color Shield = Hex(0x000000, 0.7f);  // dimming behind popups
 }  // namespace Colors
-
-// The accents a theme ("default", "halloween", "christmas") swaps in.
-struct ThemePalette {
-  engine::Color backdrop;      // full-screen backgrounds (loading overlays)
-  engine::Color backdropDeep;  // the second colour of backdrop patterns
-  engine::Color accent;        // header bands, bar fills, titles on backdrops
-  engine::Color accentDeep;    // lips, outlines of accent shapes
-  engine::Color highlight;     // small decorations: stars, lights
-  engine::Color text;          // text drawn straight on the backdrop
-};
-// Unknown names answer the default theme.
-ThemePalette Theme(const std::string& themeName);
 
 namespace Metrics {
 inline constexpr float ScreenWidth = 1080.f;

@@ -10,6 +10,7 @@
 #include "app/settings/language_select_toggle.h"
 #include "app/settings/setting_controller.h"
 #include "app/settings/vibration_toggle.h"
+#include "app/theme/theme_colors.h"
 #include "app/theme/theme_manager.h"
 #include "app/theme/themed_image.h"
 #include "app/theme/themed_text.h"
@@ -51,51 +52,21 @@ constexpr float kButtonHeight = 128.f;
 constexpr float kButtonsBottom = 48.f;
 constexpr float kFollowUsBottom = kButtonsBottom + kButtonHeight + 8.f;
 
-// The text colours that go with each theme's pictures.
-struct TextColors {
-  Color title;     // on the header band and the social buttons
-  Color body;      // row and section labels on the card
-  Color entryOff;  // a language entry not chosen
-  Color entryOn;   // the chosen one
-  Color soft;      // "Follow us"
-};
-
-const std::vector<std::pair<std::string, TextColors>>& ThemeTextColors() {
-  static const std::vector<std::pair<std::string, TextColors>> colors = {
-      {"default", {UiKit::Colors::OnAccent, UiKit::Colors::Plum, UiKit::Colors::Plum, UiKit::Colors::OnAccent,
-                   UiKit::Colors::PlumSoft}},
-      {"halloween", {UiKit::Colors::OnAccent, Hex(0xFFF1E0), Hex(0xFFF1E0), Hex(0x3A1F4D), Hex(0xCDB6F2)}},
-      {"christmas", {UiKit::Colors::OnAccent, Hex(0x1F4D3A), Hex(0x1F4D3A), UiKit::Colors::OnAccent, Hex(0x4E7D68)}},
-  };
-  return colors;
-}
-
-void Theme(engine::Label* label, Color TextColors::*role) {
-  ThemeManager* manager = ThemeManager::Instance();
-  std::vector<std::pair<std::shared_ptr<ThemeAssetCollection>, Color>> entries;
-  for (const auto& [name, colors] : ThemeTextColors()) {
-    if (manager == nullptr) break;
-    if (std::shared_ptr<ThemeAssetCollection> theme = manager->GetTheme(name)) entries.emplace_back(theme, colors.*role);
-  }
-  label->color = ThemeTextColors().front().second.*role;
-  ThemedText::Add(label, entries);
-}
-
 engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& key, UiKit::TextStyle style,
-                    Color TextColors::*role) {
-  engine::Label* label = UiKit::CreateLabel(parent, name, key, style, ThemeTextColors().front().second.*role);
+                    ThemeTextRole role) {
+  engine::Label* label = UiKit::CreateLabel(parent, name, key, style, ThemeColorsOf("default").Text(role));
   label->gameObject()->AddComponent<LocalizedRichTextDirect>();
   return label;
 }
 
 // One line that shrinks to fit its box. Call once the label sits where it stays: its themed
 // entries keep its position.
-void FinishText(engine::Label* label, Color TextColors::*role, int minSize) {
+void FinishText(engine::Label* label, ThemeTextRole role, int minSize) {
   label->resizeTextForBestFit = true;
   label->resizeTextMinSize = minSize;
   label->resizeTextMaxSize = label->fontSize;
   label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-  Theme(label, role);
+  AddThemeTextColors(label, role);
 }
 
 engine::Image* Picture(engine::Transform* parent, const std::string& name, const std::string& sprite, bool sliced) {
@@ -134,14 +105,14 @@ engine::RectTransform* CreateRow(engine::RectTransform* card, const std::string&
   iconRect->SetPivot({0.f, 0.5f});
   iconRect->SetSizeDelta({96.f, 96.f});
   iconRect->SetAnchoredPosition({0.f, 0.f});
-  engine::Label* label = Text(row, "Label", key, UiKit::TextStyle::Body, &TextColors::body);
+  engine::Label* label = Text(row, "Label", key, UiKit::TextStyle::Body, ThemeTextRole::Body);
   label->alignment = engine::TextAnchor::MiddleLeft;
   label->fontStyle = engine::FontStyle::Bold;
   engine::RectTransform* labelRect = label->rectTransform();
   labelRect->SetAnchors({0.f, 0.f}, {1.f, 1.f});
   labelRect->SetOffsetMin({96.f + 28.f, 0.f});
   labelRect->SetOffsetMax({-(180.f + 24.f), 0.f});
-  FinishText(label, &TextColors::body, 28);
+  FinishText(label, ThemeTextRole::Body, 28);
   return row;
 }
 
@@ -154,9 +125,9 @@ engine::Button* CreateSocialButton(engine::RectTransform* card, const std::strin
   rect->SetSizeDelta({kCellSize.x, kButtonHeight});
   rect->SetAnchoredPosition({x, kButtonsBottom});
   auto* button = face->gameObject()->AddComponent<engine::Button>();
-  engine::Label* caption = Text(rect, "Label", key, UiKit::TextStyle::Button, &TextColors::title);
+  engine::Label* caption = Text(rect, "Label", key, UiKit::TextStyle::Button, ThemeTextRole::OnButton);
   UiKit::Stretch(caption->rectTransform(), {24.f, UiKit::Metrics::ButtonLip}, {24.f, 0.f});
-  FinishText(caption, &TextColors::title, 30);
+  FinishText(caption, ThemeTextRole::OnButton, 30);
   AddClickSound(face->gameObject());
   return button;
 }
@@ -172,14 +143,14 @@ engine::GameObject* BuildLanguageEntry(engine::Transform* parent) {
 
   engine::Label* off = UiKit::CreateLabel(rect, "TxtOff", "", UiKit::TextStyle::Body);
   UiKit::Stretch(off->rectTransform(), {24.f, 6.f}, {24.f, 0.f});
-  FinishText(off, &TextColors::entryOff, 26);
+  FinishText(off, ThemeTextRole::Entry, 26);
   engine::Image* on = Picture(rect, "On", "language_on", true);
   on->pixelsPerUnitMultiplier = 1.3f;
   UiKit::Stretch(on->rectTransform());
   engine::Label* onText = UiKit::CreateLabel(on->rectTransform(), "TxtOn", "", UiKit::TextStyle::Body);
   onText->fontStyle = engine::FontStyle::Bold;
   UiKit::Stretch(onText->rectTransform(), {24.f, 10.f}, {24.f, 0.f});
-  FinishText(onText, &TextColors::entryOn, 26);
+  FinishText(onText, ThemeTextRole::OnAccent, 26);
 
   // The toggle only shows the choice; taps go to the button, so that tapping the language
   // in use leaves it chosen.
@@ -215,9 +186,9 @@ void BuildSettingScene(const std::string& theme) {
 
   engine::Image* header = Picture(card, "Header", "setting_header", true);
   UiKit::PlaceFromTop(header->rectTransform(), 0.f, {kCardWidth, kHeaderHeight});
-  engine::Label* title = Text(header->rectTransform(), "Title", "SETTING_TITLE", UiKit::TextStyle::Title, &TextColors::title);
+  engine::Label* title = Text(header->rectTransform(), "Title", "SETTING_TITLE", UiKit::TextStyle::Title, ThemeTextRole::Title);
   UiKit::Stretch(title->rectTransform(), {150.f, 8.f}, {150.f, 0.f});
-  FinishText(title, &TextColors::title, 36);
+  FinishText(title, ThemeTextRole::Title, 36);
 
   engine::Image* deco = Picture(card, "Deco", "setting_deco", false);
   engine::RectTransform* decoRect = deco->rectTransform();
@@ -275,13 +246,13 @@ void BuildSettingScene(const std::string& theme) {
   const int rowsOfEntries = static_cast<int>((SettingController::Languages().size() + 1) / 2);
   list->SetSizeDelta({kInnerWidth, static_cast<float>(rowsOfEntries) * (kCellSize.y + kCellSpacing.y) - kCellSpacing.y});
 
-  engine::Label* followUs = Text(card, "FollowUs", "SETTING_FOLLOW_US", UiKit::TextStyle::Small, &TextColors::soft);
+  engine::Label* followUs = Text(card, "FollowUs", "SETTING_FOLLOW_US", UiKit::TextStyle::Small, ThemeTextRole::Hint);
   engine::RectTransform* followRect = followUs->rectTransform();
   followRect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
   followRect->SetPivot({0.5f, 0.f});
   followRect->SetSizeDelta({kInnerWidth, 56.f});
   followRect->SetAnchoredPosition({0.f, kFollowUsBottom});
-  FinishText(followUs, &TextColors::soft, 24);
+  FinishText(followUs, ThemeTextRole::Hint, 24);
 
   const float buttonX = (kCellSize.x + kCellSpacing.x) / 2.f;
   controller->FanpageBtn = CreateSocialButton(card, "FanpageButton", "SETTING_FANPAGE", -buttonX);

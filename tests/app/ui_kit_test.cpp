@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/theme/theme_colors.h"
 #include "app/ui_kit.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
@@ -126,7 +127,7 @@ TEST(UiKit, ASheetOfEveryPiece) {
   const float values[] = {0.03f, 0.4f, 1.f};
   for (int i = 0; i < 3; ++i) {
     engine::Slider* bar = UiKit::CreateProgressBar(panel, "Bar" + std::to_string(i), {700.f, UiKit::Metrics::BarHeight},
-                                                   UiKit::Theme(i == 2 ? "christmas" : i == 1 ? "halloween" : "default").accent);
+                                                   ThemeColorsOf(i == 2 ? "christmas" : i == 1 ? "halloween" : "default").accent);
     bar->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.f, -250.f - 90.f * static_cast<float>(i)});
     bar->SetValue(values[i]);
   }
