@@ -66,7 +66,7 @@ void Build() {
   engine::Label* title = UiKit::CreateFittedLabel(header->rectTransform(), "Title", LocalizationController::Localize("POLICY_TITLE"), UiKit::TextStyle::Title,
                                      UiKit::Colors::OnAccent, 40);
   UiKit::Stretch(title->rectTransform(), {40.f, 8.f}, {40.f, 0.f});
-  UiKit::FitOnOneLine(title, kPanelWidth - 80.f, 40);
+  UiKit::FitText(title, UiKit::TextFit::OneLineElseWrap, 40);
 
   engine::Label* body = UiKit::CreateFittedLabel(panel, "Message", LocalizationController::Localize("POLICY_TEXT"), UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
   body->lineSpacing = 1.15f;
@@ -89,7 +89,7 @@ void Build() {
                                     UiKit::Colors::LavenderDeep, 28);
   link->fontStyle = engine::FontStyle::Bold;
   UiKit::Stretch(link->rectTransform());
-  UiKit::FitOnOneLine(link, kTextWidth, 34);
+  UiKit::FitText(link, UiKit::TextFit::OneLineElseWrap, 34);
   engine::Image* underline = UiKit::CreateImage(linkRect, "Underline", "", UiKit::Colors::Lavender);
   underline->raycastTarget = false;
   engine::RectTransform* underlineRect = underline->rectTransform();

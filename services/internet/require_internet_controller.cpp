@@ -62,7 +62,6 @@ void BuildRequireInternetScene() {
     OneLine(caption);
     caption->gameObject()->AddComponent<LocalizedRichTextDirect>();
   }
-  retry->gameObject()->AddComponent<ButtonAudio>();
   engine::Ref<RequireInternetController> self(controller);
   retry->onClick.AddListener([self] {
     if (RequireInternetController* live = self.Get()) live->OnRetryButton();

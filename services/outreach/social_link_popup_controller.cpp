@@ -52,7 +52,7 @@ engine::Label* CreateLinkButton(engine::RectTransform* panel, const std::string&
   const float captionLeft = kGlyphInset + kGlyphSize + 20.f;
   const float captionRight = 40.f;
   UiKit::Stretch(caption->rectTransform(), {captionLeft, UiKit::Metrics::ButtonLip}, {captionRight, 0.f});
-  UiKit::FitOnOneLine(caption, kButtonWidth - captionLeft - captionRight, 34);
+  UiKit::FitText(caption, UiKit::TextFit::OneLineElseWrap, 34);
 
   button->gameObject()->AddComponent<OpenUrlScript>();
   auto* link = button->gameObject()->AddComponent<ExternalLinkButton>();
@@ -77,7 +77,7 @@ void Build() {
                                             UiKit::TextStyle::Title, UiKit::Colors::OnAccent);
   // Clear of the close button on the right, and as far in on the left so the title stays centred.
   UiKit::Stretch(title->rectTransform(), {150.f, 8.f}, {150.f, 0.f});
-  UiKit::FitOnOneLine(title, kPanelWidth - 300.f, 40);
+  UiKit::FitText(title, UiKit::TextFit::OneLineElseWrap, 40);
 
   engine::Button* close = UiKit::CreatePanelCloseButton(panel);
   close->onClick.AddListener([] { Zel::View::Manager::Close(); });

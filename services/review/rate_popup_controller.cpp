@@ -114,7 +114,6 @@ void BuildRatePopupScene() {
     OneLine(caption);
     caption->gameObject()->AddComponent<LocalizedRichTextDirect>();
   }
-  rateButton->gameObject()->AddComponent<ButtonAudio>();
   rateButton->onClick.AddListener([self] {
     if (RatePopupController* live = self.Get()) live->OnRateButton();
   });
