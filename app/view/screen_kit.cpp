@@ -8,6 +8,7 @@
 #include "app/view/scene_animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -76,6 +77,10 @@ std::vector<std::string> ThemesOf(const ScreenDef& def) {
   std::vector<std::string> themes;
   for (const ThemeColors& theme : GameThemes()) themes.emplace_back(theme.name);
   return themes;
+}
+
+void OnClick(engine::Button* button, std::function<void()> action) {
+  if (button != nullptr) button->onClick.AddListener(std::move(action));
 }
 
 void RegisterScene(engine::World& world, const std::string& name, std::function<void()> factory) {

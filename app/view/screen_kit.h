@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 
 namespace engine {
+class Button;
 class Canvas;
 class RectTransform;
 class World;
@@ -59,6 +60,10 @@ struct ScreenDef {
   }
 };
 
+namespace detail {
+void OnClick(engine::Button* button, std::function<void()> action);
+}  // namespace detail
+
 // The pieces a screen's content is built into.
 template <class C>
 struct ScreenBuild {
@@ -69,6 +74,15 @@ struct ScreenBuild {
   std::string theme;               // the variant being built; "default" for unthemed screens
   // What the show and hide animation moves (a popup's card); null: `content`.
   engine::RectTransform* animated = nullptr;
+
+  // A click on `button` runs the controller's `method`, for as long as the screen lives.
+  void On(engine::Button* button, void (C::*method)()) {
+    detail::OnClick(button, [self = engine::Ref<C>(&controller), method] {
+      if (C* live = self.Get()) (live->*method)();
+    });
+  }
+  // The button does what the back key does on this screen.
+  void BackOn(engine::Button* button) { On(button, &C::OnKeyBack); }
 };
 
 namespace detail {
