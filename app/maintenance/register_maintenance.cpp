@@ -6,6 +6,5 @@
 
 void RegisterMaintenance(engine::World& world) {
   world.RegisterScene(CheatMenuController::CHEAT_MENU_SCENE_NAME, [](engine::Scene) { CheatMenuScene::Build(); });
-  world.RegisterScene(PolicyAgreementController::POLICYAGREEMENT_SCENE_NAME,
-                      [](engine::Scene) { PolicyAgreementScene::Build(); });
+  RegisterPolicyAgreementScene(world);
 }
