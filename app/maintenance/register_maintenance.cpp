@@ -5,6 +5,6 @@
 #include "engine/core/world.h"
 
 void RegisterMaintenance(engine::World& world) {
-  world.RegisterScene(CheatMenuController::CHEAT_MENU_SCENE_NAME, [](engine::Scene) { CheatMenuScene::Build(); });
+  RegisterCheatMenuScene(world);
   RegisterPolicyAgreementScene(world);
 }
