@@ -88,16 +88,10 @@ const ThemeColors& CurrentThemeColors() {
 }
 
 ThemedText* AddThemeTextColors(engine::Label* label, ThemeTextRole role) {
-  ThemeManager* manager = ThemeManager::Instance();
+  // Entries match themes by name, so they need no theme asset (nor a manager, which a scene
+  // being built may not have yet).
   std::vector<std::pair<std::shared_ptr<ThemeAssetCollection>, engine::Color>> colors;
-  std::vector<std::string> ids = manager->themeAssetIds;
-  if (ids.empty()) ids.push_back(manager->DefaultTheme()->name());
-  for (const std::string& id : ids) {
-    // Entries match themes by name, so a theme the package lacks still gets its colour.
-    std::shared_ptr<ThemeAssetCollection> theme = id == manager->DefaultTheme()->name() ? manager->DefaultTheme() : nullptr;
-    if (!theme && manager->CurrentTheme()->name() == id) theme = manager->CurrentTheme();
-    if (!theme) theme = std::make_shared<ThemeAssetCollection>(id);
-    colors.emplace_back(std::move(theme), ThemeColorsOf(id).Text(role));
-  }
+  for (const ThemeColors& theme : kThemes)
+    colors.emplace_back(std::make_shared<ThemeAssetCollection>(std::string(theme.name)), theme.Text(role));
   return ThemedText::Add(label, colors);
 }

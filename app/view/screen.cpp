@@ -22,7 +22,7 @@ void LogUnwantedPayload(std::string_view screen) {
 std::string ResolveSceneName(std::string_view name, bool themed) {
   if (!themed) return std::string(name);
   std::string theme = "default";
-  if (ThemeManager* manager = ThemeManager::InstanceIfExists())
+  if (ThemeManager* manager = ThemeManager::Instance())
     if (manager->CurrentTheme()) theme = manager->CurrentTheme()->name();
   const std::string variant = std::string(name) + "_" + theme;
   if (engine::World::Get().IsSceneRegistered(variant)) return variant;
