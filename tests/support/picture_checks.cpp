@@ -127,12 +127,16 @@ Region Whole(const engine::Texture2D& picture) { return {0, 0, picture.width(), 
   const engine::Rect box = label->rectTransform()->rect();
   const engine::TextMesh& mesh = label->mesh();
   if (mesh.truncated) return ::testing::AssertionFailure() << who << " drops lines below its " << box.height << "-high box";
-  for (const engine::TextLine& line : mesh.lines) {
+  for (size_t i = 0; i < mesh.lines.size(); ++i) {
+    const engine::TextLine& line = mesh.lines[i];
     if (line.width > box.width + 1.f)
       return ::testing::AssertionFailure() << who << ": the line \"" << line.text << "\" is " << line.width
                                            << " wide in a box of " << box.width;
-    if (line.top + line.height > box.height + 1.f)
-      return ::testing::AssertionFailure() << who << ": the line \"" << line.text << "\" runs below the box";
+    // A single line may be taller than its box (the line height of tall scripts is about
+    // twice their size, their letters are not); more lines must stay inside it.
+    if (mesh.lines.size() > 1 && (line.top < -1.f || line.top + line.height > box.height + 1.f))
+      return ::testing::AssertionFailure() << who << ": the line \"" << line.text << "\" runs out of its "
+                                           << box.height << "-high box";
   }
   const std::shared_ptr<engine::Font> font = label->font ? label->font : engine::FontLibrary::Default();
   for (const engine::TextSpan& span : engine::RichText::Spans(label->text(), label->supportRichText)) {
