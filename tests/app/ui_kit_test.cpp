@@ -14,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -138,7 +139,12 @@ TEST(UiKit, ASheetOfEveryPiece) {
   w.Step(2);
   auto screen = w.CaptureScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_FALSE(TestWorld::SavePng(*screen, "ui_kit_sheet.png").empty());
+  TestWorld::SavePng(*screen, "ui_kit_sheet.png");
+  const std::string sheet = canvas->gameObject()->scene().name() + "/Root/Panel/";
+  for (const char* piece : {"Background", "Header", "Title", "Body", "Primary", "Secondary", "Danger", "Bar0", "Bar1",
+                            "Bar2", "CloseButton", "Badge"})
+    EXPECT_TRUE(picture::Shows(*screen, w.Find(sheet + piece)));
+  EXPECT_TRUE(picture::EveryLabelFits(canvas->gameObject()));
 }
 
 }  // namespace
