@@ -3,16 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/register_audio.h"
 #include "app/ui_kit.h"
 #include "app/ui_kit_list.h"
-#include "engine/audio/audio_system.h"
-#include "engine/audio/recording_audio_backend.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
-#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -228,29 +223,6 @@ TEST(UiKitText, FittedTextKeepsToItsBox) {
       EXPECT_LE(mesh.preferredWidth, 601.f);
     }
     engine::Destroy(label->gameObject());
-  }
-}
-
-TEST(UiKitButtons, EveryButtonOfTheKitPlaysTheTapSound) {
-  TestWorld::Options options;
-  options.packagePath = TestWorld::BakedPackage();
-  options.engineSystems = true;
-  TestWorld w(options);
-  RegisterAudio(w.world());
-  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Root");
-  UiKit::Place(UiKit::RectOf(UiKit::CreateButton(canvas->transform(), "Button", "Go")), Anchor::Top, {400, 152}, {0, 200});
-  UiKit::Place(UiKit::RectOf(UiKit::CreateCloseButton(canvas->transform(), "Close")), Anchor::Center, {112, 120});
-  engine::Image* picture = UiKit::CreateImage(canvas->transform(), "Picture", "", UiKit::Colors::Mint);
-  UiKit::Place(picture->rectTransform(), Anchor::Bottom, {200, 200}, {0, 200});
-  UiKit::MakeButton(picture);
-  w.Step();
-  auto& recorder = *engine::AudioSystem::Current()->recorder();
-  int taps = 0;
-  for (const char* name : {"Button", "Close", "Picture"}) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(w.Tap(canvas->gameObject()->scene().name() + "/Root/" + name));
-    EXPECT_EQ(static_cast<int>(recorder.PlaysOf("sfx_button_tap").size()), ++taps) << "one tap, one sound";
   }
 }
 

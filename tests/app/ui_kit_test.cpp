@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "app/audio/register_audio.h"
 #include "app/theme/theme_colors.h"
 #include "app/ui_kit.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_backend.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/render/sprite.h"
@@ -145,6 +148,26 @@ TEST(UiKit, ASheetOfEveryPiece) {
                             "Bar2", "CloseButton", "Badge"})
     EXPECT_TRUE(picture::Shows(*screen, w.Find(sheet + piece)));
   EXPECT_TRUE(picture::EveryLabelFits(canvas->gameObject()));
+}
+
+TEST(UiKitButtons, EveryButtonOfTheKitPlaysTheTapSound) {
+  TestWorld w(KitOptions());
+  RegisterAudio(w.world());
+  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Root");
+  UiKit::Place(UiKit::RectOf(UiKit::CreateButton(canvas->transform(), "Button", "Go")), UiKit::Anchor::Top, {400, 152}, {0, 200});
+  UiKit::Place(UiKit::RectOf(UiKit::CreateCloseButton(canvas->transform(), "Close")), UiKit::Anchor::Center, {112, 120});
+  engine::Image* picture = UiKit::CreateImage(canvas->transform(), "Picture", "", UiKit::Colors::Mint);
+  UiKit::Place(picture->rectTransform(), UiKit::Anchor::Bottom, {200, 200}, {0, 200});
+  UiKit::MakeButton(picture);
+  w.Step();
+  auto& recorder = *engine::AudioSystem::Current()->recorder();
+  int taps = 0;
+  for (const char* name : {"Button", "Close", "Picture"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(w.Tap(canvas->gameObject()->scene().name() + "/Root/" + name));
+    EXPECT_EQ(static_cast<int>(recorder.PlaysOf("sfx_button_tap").size()), ++taps) << "one tap, one sound";
+  }
 }
 
 }  // namespace

@@ -26,18 +26,10 @@ std::string NameOf(const Look& look) {
 
 void PrintTo(const Look& look, std::ostream* out) { *out << NameOf(look); }
 
-ScreenTest::Options Drawn(const Look& look, TestWorld::Rendering rendering = TestWorld::Rendering::Software) {
-  ScreenTest::Options options;
-  options.rendering = rendering;
-  options.language = look.language;
-  options.theme = look.theme;
-  return options;
-}
-
 // The settings popup of a look over the hub.
 class SettingPicture : public ScreenTest, public ::testing::WithParamInterface<Look> {
  protected:
-  SettingPicture() : ScreenTest(Drawn(GetParam())) {}
+  SettingPicture() : ScreenTest(Drawn(GetParam().language, GetParam().theme)) {}
   void RegisterScreens(engine::World&) override {
     if (!GetParam().switchesOff) return;
     engine::PlayerPrefs::SetFloat("BGM_VOLUME", 0.f);
@@ -73,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, SettingPicture,
 
 class SettingLabels : public ScreenTest {
  protected:
-  SettingLabels() : ScreenTest(Drawn({"default", "English"}, TestWorld::Rendering::Null)) {}
+  SettingLabels() : ScreenTest() {}
 };
 
 TEST_F(SettingLabels, EveryLanguageFitsItsLabelsOnOneLine) {
@@ -89,7 +81,7 @@ TEST_F(SettingLabels, EveryLanguageFitsItsLabelsOnOneLine) {
 
 class SettingStates : public ScreenTest {
  protected:
-  SettingStates() : ScreenTest(Drawn({"default", "English"})) {}
+  SettingStates() : ScreenTest(Drawn()) {}
 };
 
 TEST_F(SettingStates, ASwitchAndAThemeChangeTheLookWhereTheyShould) {

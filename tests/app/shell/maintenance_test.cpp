@@ -263,11 +263,6 @@ TEST_F(Maintenance, PolicyAgreementShowsItsTextsInThePlayersLanguage) {
 class MaintenancePicture : public ScreenTest {
  protected:
   MaintenancePicture() : ScreenTest(Drawn()) {}
-  static Options Drawn() {
-    Options options;
-    options.rendering = TestWorld::Rendering::Software;
-    return options;
-  }
 };
 
 TEST_F(MaintenancePicture, CheatMenuShowsEveryCheat) {

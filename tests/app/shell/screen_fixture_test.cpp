@@ -69,11 +69,6 @@ TEST_F(ScreenFixture, OpensMainScreensInPlaceOfTheHub) {
 class ScreenPictureChecks : public ScreenTest {
  protected:
   ScreenPictureChecks() : ScreenTest(Drawn()) {}
-  static Options Drawn() {
-    Options options;
-    options.rendering = TestWorld::Rendering::Software;
-    return options;
-  }
 };
 
 TEST_F(ScreenPictureChecks, SeeWhatIsDrawnAndWhatChanged) {

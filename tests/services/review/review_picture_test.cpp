@@ -20,12 +20,6 @@ using Zel::View::Manager;
 class ReviewPicture : public ScreenTest, public ::testing::WithParamInterface<const char*> {
  protected:
   ReviewPicture() : ScreenTest(Drawn(GetParam())) {}
-  static Options Drawn(const char* language) {
-    Options options;
-    options.rendering = TestWorld::Rendering::Software;
-    options.language = language;
-    return options;
-  }
   std::string Name(const std::string& what) const { return what + "_" + GetParam(); }
 };
 

@@ -82,6 +82,14 @@ ScreenTest::ScreenTest(Options chosen) : options(std::move(chosen)), w(WorldOpti
 
 ScreenTest::~ScreenTest() = default;
 
+ScreenTest::Options ScreenTest::Drawn(std::string language, std::string theme) {
+  Options options;
+  options.rendering = TestWorld::Rendering::Software;
+  options.language = std::move(language);
+  options.theme = std::move(theme);
+  return options;
+}
+
 TestWorld::Options ScreenTest::WorldOptions(const Options& options) {
   TestWorld::Options world;
   world.engineSystems = true;

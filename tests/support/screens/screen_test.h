@@ -42,6 +42,8 @@ class ScreenTest : public ::testing::Test {
 
   ScreenTest();
   explicit ScreenTest(Options options);
+  // Options for a test that looks at pictures: real pixels, in a language and a theme.
+  static Options Drawn(std::string language = "English", std::string theme = "default");
   ~ScreenTest() override;
 
  protected:
