@@ -136,23 +136,23 @@ void PlaceInColumn(std::span<engine::RectTransform* const> items, float gap, Anc
   PlaceInLine(items, 1, gap, anchor, inset);
 }
 
-float GridSpec::Height(int count) const {
+float CardGrid::Height(int count) const {
   const int columnCount = std::max(1, columns);
   const int rows = (std::max(0, count) + columnCount - 1) / columnCount;
   return rows == 0 ? 0.f : static_cast<float>(rows) * (cell.y + spacing.y) - spacing.y;
 }
 
-engine::GridLayoutGroup* CreateGrid(engine::Transform* parent, const char* name, const GridSpec& spec, float width,
+engine::GridLayoutGroup* CreateGrid(engine::Transform* parent, const char* name, const CardGrid& cards, float width,
                                     int count) {
   engine::GameObject* object = engine::GameObject::Create(name, parent);
   object->SetLayer(engine::LayerMask::NameToLayer("UI"));
   auto* rect = object->AddComponent<engine::RectTransform>();
-  rect->SetSizeDelta({width, spec.Height(count)});
+  rect->SetSizeDelta({width, cards.Height(count)});
   auto* grid = object->AddComponent<engine::GridLayoutGroup>();
-  grid->cellSize = spec.cell;
-  grid->spacing = spec.spacing;
+  grid->cellSize = cards.cell;
+  grid->spacing = cards.spacing;
   grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-  grid->constraintCount = std::max(1, spec.columns);
+  grid->constraintCount = std::max(1, cards.columns);
   return grid;
 }
 

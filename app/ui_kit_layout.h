@@ -51,16 +51,16 @@ void PlaceInColumn(std::span<engine::RectTransform* const> items, float gap, Anc
                    engine::Vector2 inset = {});
 
 // A grid of equal cards, filled row by row.
-struct GridSpec {
+struct CardGrid {
   engine::Vector2 cell;
   engine::Vector2 spacing;
   int columns = 2;
   // The height of `count` cards.
   float Height(int count) const;
 };
-// A container whose children are laid out as the spec's grid, `width` wide, tall enough for
+// A container whose children are laid out as the grid of `cards`, `width` wide, tall enough for
 // `count` cards (more can be added: it does not clip them).
-engine::GridLayoutGroup* CreateGrid(engine::Transform* parent, const char* name, const GridSpec& spec, float width,
+engine::GridLayoutGroup* CreateGrid(engine::Transform* parent, const char* name, const CardGrid& cards, float width,
                                     int count);
 // A last row that is not full sits in the middle of the grid, not under its first columns.
 // Call once the cards are in.

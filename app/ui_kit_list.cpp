@@ -33,7 +33,7 @@ engine::GameObject* PooledList::CellAt(int index) const {
   return m_cells[static_cast<size_t>(index)].Get();
 }
 
-PooledList* CreatePooledList(engine::Transform* parent, const std::string& name, const GridSpec& spec,
+PooledList* CreatePooledList(engine::Transform* parent, const std::string& name, const CardGrid& cards,
                              engine::ObjectPool::Factory factory) {
   const int ui = engine::LayerMask::NameToLayer("UI");
   engine::GameObject* root = engine::GameObject::Create(name, parent);
@@ -54,10 +54,10 @@ PooledList* CreatePooledList(engine::Transform* parent, const std::string& name,
   auto* content = contentObject->AddComponent<engine::RectTransform>();
   Place(content, Anchor::StretchTop, {0.f, 0.f});
   auto* grid = contentObject->AddComponent<engine::GridLayoutGroup>();
-  grid->cellSize = spec.cell;
-  grid->spacing = spec.spacing;
+  grid->cellSize = cards.cell;
+  grid->spacing = cards.spacing;
   grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-  grid->constraintCount = spec.columns < 1 ? 1 : spec.columns;
+  grid->constraintCount = cards.columns < 1 ? 1 : cards.columns;
   grid->childAlignment = engine::TextAnchor::UpperCenter;
   contentObject->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
 

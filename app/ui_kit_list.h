@@ -21,7 +21,7 @@ namespace UiKit {
 
 // A list that scrolls up and down through cells taken from a pool: a masked viewport
 // "Viewport", a content "Content" that grows with its cells (one column, or a grid of cards
-// when the spec has more columns), and the pool. Cells are built by the factory once and
+// when `cards` has more columns), and the pool. Cells are built by the factory once and
 // reused across Show calls, as the inventory, the album and the leaderboard rows are.
 class PooledList : public engine::Behaviour {
  public:
@@ -37,7 +37,7 @@ class PooledList : public engine::Behaviour {
   engine::ObjectPool* pool() const { return m_pool.Get(); }
 
  private:
-  friend PooledList* CreatePooledList(engine::Transform*, const std::string&, const GridSpec&, engine::ObjectPool::Factory);
+  friend PooledList* CreatePooledList(engine::Transform*, const std::string&, const CardGrid&, engine::ObjectPool::Factory);
 
   engine::Ref<engine::ScrollRect> m_scroll;
   engine::Ref<engine::RectTransform> m_content;
@@ -45,9 +45,9 @@ class PooledList : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> m_cells;
 };
 
-// The list as an object `name` under `parent` (place and size its rect), with cells of the
-// spec's size and spacing, made by `factory` under the content.
-PooledList* CreatePooledList(engine::Transform* parent, const std::string& name, const GridSpec& spec,
+// The list as an object `name` under `parent` (place and size its rect), its cells of the
+// size and spacing of `cards`, made by `factory` under the content.
+PooledList* CreatePooledList(engine::Transform* parent, const std::string& name, const CardGrid& cards,
                              engine::ObjectPool::Factory factory);
 
 }  // namespace UiKit

@@ -167,17 +167,17 @@ void BuildSetting(Zel::View::ScreenBuild<SettingController>& s) {
   UiKit::Place(closeFace->rectTransform(), UiKit::Anchor::TopRight, {112.f, 120.f}, {16.f, 8.f});
   s.BackOn(UiKit::MakeButton(closeFace));
 
-  struct RowSpec {
+  struct Switch {
     const char* name;
     const char* icon;
     const char* key;
   };
-  const RowSpec rows[] = {{"Music", "icon_music", "SETTING_MUSIC"},
+  const Switch rows[] = {{"Music", "icon_music", "SETTING_MUSIC"},
                           {"Sound", "icon_sound", "SETTING_SOUND"},
                           {"Vibration", "icon_vibration", "SETTING_VIBRATION"}};
   std::vector<engine::RectTransform*> switches;
-  for (const RowSpec& spec : rows) {
-    engine::RectTransform* row = CreateRow(card, spec.name, kRowHeight, spec.icon, spec.key);
+  for (const Switch& entry : rows) {
+    engine::RectTransform* row = CreateRow(card, entry.name, kRowHeight, entry.icon, entry.key);
     engine::Toggle* toggle = CreateSwitch(row);
     if (switches.size() == 2) {
       toggle->gameObject()->AddComponent<VibrationToggle>();
@@ -193,7 +193,7 @@ void BuildSetting(Zel::View::ScreenBuild<SettingController>& s) {
       CreateRow(card, "LanguageTitle", kLanguageTitleHeight, "icon_language", "SETTING_LANGUAGE");
   UiKit::PlaceFromTop(languageTitle, kLanguageTitleTop);
 
-  const UiKit::GridSpec grid{kCellSize, kCellSpacing, 2};
+  const UiKit::CardGrid grid{kCellSize, kCellSpacing, 2};
   engine::GridLayoutGroup* list =
       UiKit::CreateGrid(card, "LanguageList", grid, kInnerWidth, static_cast<int>(SettingController::Languages().size()));
   UiKit::PlaceFromTop(UiKit::RectOf(list), kGridTop);

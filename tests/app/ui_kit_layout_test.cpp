@@ -118,15 +118,15 @@ TEST(UiKitPlace, RowsAndColumnsLineUpAsOneBlock) {
 TEST(UiKitGrid, ALastRowThatIsNotFullSitsInTheMiddle) {
   TestWorld w;
   Parent parent;
-  const UiKit::GridSpec spec{{200.f, 100.f}, {20.f, 10.f}, 3};
-  EXPECT_FLOAT_EQ(spec.Height(0), 0.f);
-  EXPECT_FLOAT_EQ(spec.Height(3), 100.f);
-  EXPECT_FLOAT_EQ(spec.Height(5), 210.f);
+  const UiKit::CardGrid cards{{200.f, 100.f}, {20.f, 10.f}, 3};
+  EXPECT_FLOAT_EQ(cards.Height(0), 0.f);
+  EXPECT_FLOAT_EQ(cards.Height(3), 100.f);
+  EXPECT_FLOAT_EQ(cards.Height(5), 210.f);
   for (int count : {3, 4, 5}) {
     SCOPED_TRACE(count);
-    engine::GridLayoutGroup* grid = UiKit::CreateGrid(parent.root, "Grid", spec, 640.f, count);
+    engine::GridLayoutGroup* grid = UiKit::CreateGrid(parent.root, "Grid", cards, 640.f, count);
     auto* gridRect = UiKit::RectOf(grid);
-    EXPECT_FLOAT_EQ(gridRect->sizeDelta().y, spec.Height(count));
+    EXPECT_FLOAT_EQ(gridRect->sizeDelta().y, cards.Height(count));
     std::vector<engine::RectTransform*> cards;
     for (int i = 0; i < count; ++i) cards.push_back(UiKit::CreateRect(gridRect, "Card" + std::to_string(i)));
     UiKit::CentreLastRow(grid);
