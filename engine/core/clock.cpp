@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -43,6 +46,82 @@ DateTime ToDateTime(const BrokenDown& b) {
 DateTime IWallClock::Today() const { return LocalNow().Date(); }
 
 DateTime IWallClock::Tomorrow() const { return Today().AddDays(1); }
+
+bool IRealClock::Follow(ClockFollower&) { return false; }
+
+void IRealClock::Unfollow(ClockFollower&) {}
+
+void FakeRealClock::Advance(double seconds) {
+  if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
+  const double now = m_now.load(std::memory_order_relaxed) + seconds;
+  m_now.store(now, std::memory_order_release);
+  CatchUpFollowers(now);
+}
+
+void FakeRealClock::Set(double now) {
+  if (!std::isfinite(now) || now <= m_now.load(std::memory_order_relaxed)) return;
+  m_now.store(now, std::memory_order_release);
+  CatchUpFollowers(now);
+}
+
+bool FakeRealClock::Follow(ClockFollower& follower) {
+  std::lock_guard lock(m_mutex);
+  if (std::find(m_followers.begin(), m_followers.end(), &follower) == m_followers.end())
+    m_followers.push_back(&follower);
+  return true;
+}
+
+void FakeRealClock::Unfollow(ClockFollower& follower) {
+  std::unique_lock lock(m_mutex);
+  m_caughtUp.wait(lock, [&] { return m_catchingUp != &follower; });
+  std::erase(m_followers, &follower);
+}
+
+void FakeRealClock::CatchUpFollowers(double now) {
+  // Work one follower hands another during a pass runs in the next; a pair that keeps
+  // feeding each other would never settle, so the passes are bounded.
+  constexpr int kMaxPasses = 8;
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    bool ran = false;
+    for (size_t i = 0;; ++i) {
+      ClockFollower* follower = nullptr;
+      {
+        // By index under the lock: followers may come and go while others catch up.
+        std::lock_guard lock(m_mutex);
+        if (i >= m_followers.size()) break;
+        follower = m_followers[i];
+        m_catchingUp = follower;
+      }
+      const bool any = follower->CatchUp(now);
+      {
+        std::lock_guard lock(m_mutex);
+        m_catchingUp = nullptr;
+      }
+      m_caughtUp.notify_all();
+      ran = ran || any;
+    }
+    if (!ran) return;
+  }
+}
+
+void WaitForClock(const IRealClock& clock, std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                  double until) {
+  // Slices of at most a minute: a far deadline (or a clock that jumps) never overflows the
+  // nanosecond arithmetic inside wait_for, and costs one wake-up a minute.
+  constexpr double kSliceSeconds = 60.0;
+  if (!std::isfinite(until)) {
+    wake.wait(lock);
+    return;
+  }
+  const double left = until - clock.Now();
+  if (!(left > 0.0)) return;
+  wake.wait_for(lock, std::chrono::duration<double>(std::min(left, kSliceSeconds)));
+}
+
+FollowingWallClock::FollowingWallClock(const IRealClock& clock, DateTime localStart, int utcOffsetMinutes)
+    : m_clock(clock), m_clockStart(clock.Now()), m_localStart(localStart), m_offsetMinutes(utcOffsetMinutes) {}
+
+DateTime FollowingWallClock::LocalNow() const { return m_localStart.AddSeconds(m_clock.Now() - m_clockStart); }
 
 SystemRealClock::SystemRealClock() : m_start(std::chrono::steady_clock::now()) {}
 

@@ -94,12 +94,12 @@ TEST_F(TitleStartToShowroom, AFreshGameRunsToStartAndTheTapAsksForTheShowroomWit
   engine::GameObject* start = controller->BtnStart.front().Get();
   ASSERT_NE(start, nullptr);
 
-  ASSERT_TRUE(StepUntilWall(w, [&] { return start->activeInHierarchy(); }, 10.0)) << "the title reaches Start";
+  ASSERT_TRUE(StepUntil(w, [&] { return start->activeInHierarchy(); }, 10.0)) << "the title reaches Start";
   w.Step(30);
   if (auto screen = w.CaptureScreen()) TestWorld::SavePng(*screen, "title_ready_for_start");
 
   ASSERT_TRUE(w.Tap(PathOf(start)));
-  ASSERT_TRUE(StepUntilWall(w, [] { return ShowroomController::LastRequest().has_value(); }, 20.0));
+  ASSERT_TRUE(StepUntil(w, [] { return ShowroomController::LastRequest().has_value(); }, 20.0));
   const ShowroomController::SceneData& request = *ShowroomController::LastRequest();
   EXPECT_EQ(request.tabToFocus, ShowroomController::TabToFocus::Character);
   EXPECT_EQ(request.preScene, "Main");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/consent_client.h"
+#include "tests/support/package_services.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -80,14 +81,14 @@ class LocalConsentClientTest : public ::testing::Test {
   std::optional<FormError> Update(const ConsentRequest& request = {}) {
     Answers answers;
     Client().Update(request, answers.Completion());
-    EXPECT_TRUE(Client().WaitIdle(5.0));
+    StepUntil(*m_world, [&] { return answers.Count() > 0; }, 5.0);
     EXPECT_EQ(answers.Count(), 1u);
     return answers.Last();
   }
   std::optional<FormError> LoadAndShow() {
     Answers answers;
     Client().LoadAndShowConsentFormIfRequired(answers.Completion());
-    EXPECT_TRUE(Client().WaitIdle(5.0));
+    StepUntil(*m_world, [&] { return answers.Count() > 0; }, 5.0);
     EXPECT_EQ(answers.Count(), 1u);
     return answers.Last();
   }
@@ -229,10 +230,10 @@ TEST_F(LocalConsentClientTest, WithoutASettingsFileThePlayerIsInTheEeaAndConsent
   EXPECT_FALSE(std::filesystem::exists(m_folder / "consent.json"));
   Answers answers;
   Client().Update({}, answers.Completion());
-  ASSERT_TRUE(Client().WaitIdle(5.0));
+  ASSERT_TRUE(StepUntil(world, [&] { return answers.Count() == 1; }, 5.0));
   EXPECT_EQ(Client().GetConsentStatus(), ConsentStatus::Required);
   Client().LoadAndShowConsentFormIfRequired(answers.Completion());
-  ASSERT_TRUE(Client().WaitIdle(10.0));
+  ASSERT_TRUE(StepUntil(world, [&] { return answers.Count() == 2; }, 5.0));
   EXPECT_EQ(Client().GetConsentStatus(), ConsentStatus::Obtained);
   EXPECT_FALSE(world.Logged(engine::LogType::Error, "consent"));
 }

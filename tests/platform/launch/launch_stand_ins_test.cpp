@@ -116,7 +116,7 @@ TEST_F(LaunchStandIns, AttributionWithABadSettingsFileQueuesWhatItIsToldAndLeave
   client.TrackEvent("abc1", {});
   std::atomic<int> answered{-1};
   client.RequestTrackingAuthorization([&answered](int status) { answered = status; });
-  ASSERT_TRUE(client.WaitIdle(5.0));
+  world->StepSeconds(0.6);
   EXPECT_EQ(answered.load(), 0);
   const std::vector<nlohmann::json> lines = JsonLines(client.recordPath());
   ASSERT_GE(lines.size(), 2u);
