@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -283,15 +284,65 @@ TEST(DateTimeTest, FormatTokensAndLiterals) {
   EXPECT_EQ(DateTime(5, 1, 1).Format("yyyyMMdd"), "00050101");
 }
 
-TEST(ClockTest, FakeRealClockMovesOnlyWhenTold) {
+TEST(ClockTest, FakeRealClockMovesOnlyWhenToldAndNeverBack) {
   engine::FakeRealClock clock;
   EXPECT_EQ(clock.Now(), 0.0);
   clock.Advance(0.25);
   clock.Advance(1.5);
   EXPECT_DOUBLE_EQ(clock.Now(), 1.75);
+  for (double odd : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()}) clock.Advance(odd);
+  EXPECT_DOUBLE_EQ(clock.Now(), 1.75);
   clock.Set(100.0);
   EXPECT_EQ(clock.Now(), 100.0);
+  clock.Set(50.0);
+  EXPECT_EQ(clock.Now(), 100.0);
 }
+
+TEST(ClockTest, FollowersOfASteppedClockCatchUpInOrderUntilNoneRanAnything) {
+  struct Follower : engine::ClockFollower {
+    std::vector<std::string>* heard = nullptr;
+    std::string name;
+    int work = 0;  // catch-ups that still have something to run
+    bool CatchUp(double now) override {
+      heard->push_back(name + "@" + std::to_string(static_cast<int>(now)));
+      if (work == 0) return false;
+      --work;
+      return true;
+    }
+  };
+  std::vector<std::string> heard;
+  Follower a, b;
+  a.heard = b.heard = &heard;
+  a.name = "a";
+  b.name = "b";
+  engine::FakeRealClock clock;
+  EXPECT_TRUE(clock.Follow(a));
+  EXPECT_TRUE(clock.Follow(b));
+  EXPECT_TRUE(clock.Follow(a)) << "following twice is following once";
+  b.work = 1;
+  clock.Advance(2.0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a@2", "b@2", "a@2", "b@2"})) << "a second pass after work ran";
+  heard.clear();
+  clock.Unfollow(a);
+  clock.Set(5.0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"b@5"}));
+  clock.Unfollow(b);
+
+  engine::SystemRealClock system;
+  EXPECT_FALSE(system.Follow(a)) << "a clock that runs by itself is waited on instead";
+}
+
+TEST(ClockTest, AFollowingWallClockMovesWithTheRealClock) {
+  engine::FakeRealClock real(7.0);
+  engine::FollowingWallClock wall(real, DateTime(2026, 3, 14, 23, 59, 59), 90);
+  EXPECT_EQ(wall.LocalNow(), DateTime(2026, 3, 14, 23, 59, 59));
+  real.Advance(1.5);
+  EXPECT_EQ(wall.LocalNow(), DateTime(2026, 3, 15, 0, 0, 0, 500));
+  EXPECT_EQ(wall.UtcNow(), DateTime(2026, 3, 14, 22, 30, 0, 500));
+  EXPECT_EQ(wall.UtcOffsetMinutes(), 90);
+  EXPECT_EQ(wall.Today(), DateTime(2026, 3, 15));
+}
+
 
 TEST(ClockTest, SystemRealClockStartsNearZeroAndNeverGoesBack) {
   engine::SystemRealClock clock;
