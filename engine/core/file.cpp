@@ -51,15 +51,17 @@ bool EnsureParent(std::string_view what, const std::filesystem::path& path) {
 
 template <typename Buffer>
 std::optional<Buffer> ReadWhole(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO in the file's place would otherwise hold the open until a writer
+  // came; it is refused below, as anything else that is not a file is.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     LogFailure("read", path, ErrnoText(errno));
     return std::nullopt;
   }
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
     ::close(fd);
-    LogFailure("read", path, "it is a folder");
+    LogFailure("read", path, S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a file (a FIFO, socket or device)");
     return std::nullopt;
   }
   Buffer buffer;

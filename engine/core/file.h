@@ -17,6 +17,8 @@ class File {
  public:
   // True when anything (file or folder) is at the path.
   static bool Exists(const std::filesystem::path& path);
+  // Only a plain file is read: a folder, FIFO, socket or device in its place is refused (and
+  // never waited on).
   static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::filesystem::path& path);
   static std::optional<std::string> ReadAllText(const std::filesystem::path& path);
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,11 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/file.h"
 #include "engine/core/main_thread_queue.h"
 #include "platform/service_config.h"
+#include "platform/service_file.h"
 #include "platform/service_record.h"
 #include "platform/service_slot.h"
 #include "platform/service_worker.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -91,7 +97,7 @@ TEST(ServiceSlotTest, AWorkerTaskPostingToTheQueueFinishesBeforeTheWorldEnds) {
     std::string Who() const override { return "busy"; }
     ServiceWorker worker;
   };
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pellimore-slot-busy-worker";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pellimore-slot-busy-worker-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::atomic<bool> ran{false};
   std::atomic<bool> started{false};
@@ -101,6 +107,7 @@ TEST(ServiceSlotTest, AWorkerTaskPostingToTheQueueFinishesBeforeTheWorldEnds) {
     config.cachePath = folder / "cache";
     config.packagePath = folder / "package";
     config.fakeServices = true;
+    std::filesystem::create_directories(config.packagePath);
     engine::World world(config);
     auto busy = std::make_unique<Busy>();
     engine::MainThreadQueue& queue = world.mainThreadQueue();
@@ -278,7 +285,7 @@ TEST(ServiceConfigTest, MissingBadAndGoodFilesAndTypedMembers) {
 
 TEST(ServiceConfigTest, TheServicesFolderSettingReplacesThePackagesFolder) {
   TestWorld::Options options;
-  options.servicesPath = std::filesystem::temp_directory_path() / "pellimore-services-folder-test";
+  options.servicesPath = std::filesystem::temp_directory_path() / ("pellimore-services-folder-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(options.servicesPath);
   TestWorld world(options);
   WriteText(options.servicesPath / "x.json", R"({"v": 2})");
@@ -305,5 +312,107 @@ TEST(ServiceRecordTest, AppendsOneTimedJsonLinePerEntryFromAnyThread) {
     ASSERT_FALSE(json.is_discarded()) << line;
     EXPECT_EQ(json.begin().key(), "time");
     EXPECT_EQ(json["text"], "a \"quoted\"\nline");
+  }
+}
+
+namespace {
+
+int ErrorsNaming(const TestWorld& world, const std::string& part) {
+  int count = 0;
+  for (const auto& entry : world.logs())
+    count += entry.type == engine::LogType::Error && entry.message.find(part) != std::string::npos;
+  return count;
+}
+
+}  // namespace
+
+TEST(ServiceFileTest, WhatIsNotAFileIsRefusedByItsKindWithoutWaitingOnIt) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pellimore-service-file-kinds-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  struct Case {
+    InTheWay what;
+    ServiceFile::Status status;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {InTheWay::Nothing, ServiceFile::Status::Missing, ""},
+      {InTheWay::Folder, ServiceFile::Status::Unusable, "is a folder"},
+      {InTheWay::Fifo, ServiceFile::Status::Unusable, "is a FIFO"},
+      {InTheWay::Unreadable, ServiceFile::Status::Unusable, "could not be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Name(c.what));
+    const std::filesystem::path path = folder / (std::string(Name(c.what)) + ".json");
+    Place(c.what, path);
+    const ServiceFile file = ServiceFile::Read(path);
+    EXPECT_EQ(file.status, c.status);
+    EXPECT_NE(file.problem.find(c.problem), std::string::npos) << file.problem;
+    EXPECT_EQ(ServiceFile::WhatIsInTheWay(path).empty(), c.what == InTheWay::Nothing || c.what == InTheWay::Unreadable);
+  }
+  engine::File::WriteAllText(folder / "plain.json", "{}");
+  EXPECT_TRUE(ServiceFile::Read(folder / "plain.json").read());
+  EXPECT_EQ(ServiceFile::Read(folder / "plain.json").text, "{}");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ServiceConfigTest, SomethingElseWhereASettingsFileGoesIsOneErrorAndTheServiceUnreachable) {
+  for (InTheWay what : {InTheWay::Folder, InTheWay::Fifo, InTheWay::Unreadable}) {
+    SCOPED_TRACE(Name(what));
+    TestWorld world;
+    Place(what, world.packagePath() / "Services" / "odd.json");
+    const ServiceConfig config = ServiceConfig::Read("odd.json");
+    EXPECT_TRUE(config.bad());
+    EXPECT_EQ(ErrorsNaming(world, "odd.json"), 1);
+    EXPECT_DOUBLE_EQ(config.Seconds("latency", 0.25), 0.25) << "members answer their defaults";
+  }
+}
+
+TEST(ServiceConfigTest, SecondsAreBroughtWithinNothingAndTheCeilingWithAWarning) {
+  TestWorld world;
+  WriteText(world.packagePath() / "Services" / "waits.json",
+            R"({"fine": 2.5, "zero": 0, "negative": -3, "far": 1e12, "hour": 3600, "text": "5"})");
+  const ServiceConfig config = ServiceConfig::Read("waits.json");
+  ASSERT_TRUE(config.ok());
+  struct Case {
+    const char* member;
+    double ceiling;
+    double expected;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"fine", ServiceConfig::kMaxDelaySeconds, 2.5, false},
+      {"zero", ServiceConfig::kMaxDelaySeconds, 0.0, false},
+      {"absent", ServiceConfig::kMaxDelaySeconds, 0.75, false},
+      {"negative", ServiceConfig::kMaxDelaySeconds, 0.0, true},
+      {"far", ServiceConfig::kMaxDelaySeconds, 60.0, true},
+      {"hour", ServiceConfig::kMaxDelaySeconds, 60.0, true},
+      {"hour", ServiceConfig::kMaxIntervalSeconds, 3600.0, false},
+      {"far", ServiceConfig::kMaxIntervalSeconds, 86400.0, true},
+      {"text", ServiceConfig::kMaxDelaySeconds, 0.75, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " up to " + std::to_string(c.ceiling));
+    world.ClearLogs();
+    EXPECT_DOUBLE_EQ(config.Seconds(c.member, 0.75, c.ceiling), c.expected);
+    EXPECT_EQ(world.Logged(engine::LogType::Warning, std::string("\"") + c.member + "\""), c.warns);
+  }
+}
+
+TEST(ServiceRecordTest, StampsTheWorldsTimeAndSkipsWhatIsNotAFileInItsPlaceWithOneError) {
+  {
+    TestWorld world;
+    world.wallClock().SetLocalNow(engine::DateTime(2026, 3, 14, 10, 0, 0, 250));
+    ServiceRecord record("stamped.jsonl");
+    record.Append({{"n", 1}});
+    EXPECT_EQ(nlohmann::ordered_json::parse(Lines(record.path()).at(0))["time"], "2026-03-14T10:00:00.250Z");
+  }
+  for (InTheWay what : {InTheWay::Folder, InTheWay::Fifo}) {
+    SCOPED_TRACE(Name(what));
+    TestWorld world;
+    ServiceRecord record("odd.jsonl");
+    Place(what, record.path());
+    for (int i = 0; i < 3; ++i) record.Append({{"n", i}});
+    EXPECT_EQ(ErrorsNaming(world, "odd.jsonl"), 1);
+    EXPECT_FALSE(std::filesystem::is_regular_file(record.path())) << "what was there stays";
   }
 }

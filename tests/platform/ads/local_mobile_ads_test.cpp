@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -55,7 +56,8 @@ class LocalAds : public ::testing::Test {
  protected:
   LocalAds()
       : m_folder(fs::temp_directory_path() /
-                 ("pellimore_ads_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+                 ("pellimore_ads_" + std::to_string(::getpid()) + "_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
   }
