@@ -1,5 +1,7 @@
 #include "engine/core/clock.h"
 
+#include "engine/core/world.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -141,36 +143,43 @@ Stopwatch Stopwatch::StartNew() {
   return watch;
 }
 
+double Stopwatch::Now() {
+  static const SystemRealClock withoutWorld;
+  const World* world = World::Current();
+  return world != nullptr ? world->realClock().Now() : withoutWorld.Now();
+}
+
 void Stopwatch::Start() {
   if (m_running) return;
-  m_startedAt = std::chrono::steady_clock::now();
+  m_startedAt = Now();
   m_running = true;
 }
 
 void Stopwatch::Stop() {
   if (!m_running) return;
-  m_accumulated += std::chrono::steady_clock::now() - m_startedAt;
+  m_accumulated += std::max(0.0, Now() - m_startedAt);
   m_running = false;
 }
 
 void Stopwatch::Reset() {
-  m_accumulated = {};
+  m_accumulated = 0.0;
   m_running = false;
 }
 
 void Stopwatch::Restart() {
-  m_accumulated = {};
-  m_startedAt = std::chrono::steady_clock::now();
+  m_accumulated = 0.0;
+  m_startedAt = Now();
   m_running = true;
 }
 
-std::chrono::steady_clock::duration Stopwatch::Elapsed() const {
+double Stopwatch::Elapsed() const {
   if (!m_running) return m_accumulated;
-  return m_accumulated + (std::chrono::steady_clock::now() - m_startedAt);
+  return m_accumulated + std::max(0.0, Now() - m_startedAt);
 }
 
 int64_t Stopwatch::ElapsedMilliseconds() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Elapsed()).count();
+  // Whole milliseconds, rounded down, saturating far beyond any run.
+  return static_cast<int64_t>(std::min(std::floor(Elapsed() * 1000.0), 9.0e15));
 }
 
 }  // namespace engine

@@ -141,7 +141,8 @@ class FollowingWallClock : public IWallClock {
   int m_offsetMinutes;
 };
 
-// Measures elapsed real time in whole milliseconds on the steady clock. Starts stopped.
+// Measures elapsed real time in whole milliseconds on the current world's real clock (so a
+// stepped run measures its steps), or the steady clock without a world. Starts stopped.
 class Stopwatch {
  public:
   static Stopwatch StartNew();
@@ -154,10 +155,11 @@ class Stopwatch {
   int64_t ElapsedMilliseconds() const;
 
  private:
-  std::chrono::steady_clock::duration Elapsed() const;
+  static double Now();
+  double Elapsed() const;
 
-  std::chrono::steady_clock::duration m_accumulated{};
-  std::chrono::steady_clock::time_point m_startedAt{};
+  double m_accumulated = 0.0;  // seconds
+  double m_startedAt = 0.0;
   bool m_running = false;
 };
 

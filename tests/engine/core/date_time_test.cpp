@@ -14,6 +14,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/debug.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -442,31 +443,31 @@ TEST(ClockTest, SystemWallClockAgreesWithTheSystemClock) {
   EXPECT_NEAR((clock.UtcNow() - expected).TotalSeconds(), 0.0, 5.0);
 }
 
-TEST(ClockTest, StopwatchMeasuresOnlyWhileRunning) {
+TEST(ClockTest, StopwatchMeasuresTheWorldsRealTimeOnlyWhileRunning) {
+  TestWorld world;
+  engine::FakeRealClock& clock = world.realClock();
   engine::Stopwatch watch;
   EXPECT_FALSE(watch.IsRunning());
   EXPECT_EQ(watch.ElapsedMilliseconds(), 0);
 
   watch.Start();
   EXPECT_TRUE(watch.IsRunning());
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  clock.Advance(0.0055);
   watch.Stop();
   EXPECT_FALSE(watch.IsRunning());
-  int64_t stopped = watch.ElapsedMilliseconds();
-  EXPECT_GE(stopped, 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3));
-  EXPECT_EQ(watch.ElapsedMilliseconds(), stopped);
+  EXPECT_EQ(watch.ElapsedMilliseconds(), 5) << "whole milliseconds, rounded down";
+  clock.Advance(3.0);
+  EXPECT_EQ(watch.ElapsedMilliseconds(), 5);
 
   watch.Start();  // resumes, keeping what was measured
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_GE(watch.ElapsedMilliseconds(), stopped + 2);
+  clock.Advance(0.002);
+  EXPECT_EQ(watch.ElapsedMilliseconds(), 7);
 
-  // Whatever the scheduler does, a watch restarted inside another's interval measures no more.
-  engine::Stopwatch outer = engine::Stopwatch::StartNew();
   watch.Restart();
   EXPECT_TRUE(watch.IsRunning());
-  int64_t inner = watch.ElapsedMilliseconds();
-  EXPECT_LE(inner, outer.ElapsedMilliseconds());
+  EXPECT_EQ(watch.ElapsedMilliseconds(), 0);
+  clock.Advance(1e12);
+  EXPECT_GT(watch.ElapsedMilliseconds(), 0) << "a far time saturates rather than wraps";
 
   watch.Reset();
   EXPECT_FALSE(watch.IsRunning());
