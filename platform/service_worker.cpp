@@ -12,7 +12,7 @@ namespace {
 
 double BoundedDelay(double seconds) {
   if (!(seconds > 0.0)) return 0.0;  // also NaN
-  return std::min(seconds, ServiceWorker::kMaxDelaySeconds);
+  return std::min(seconds, ServiceWorker::kLongestDelaySeconds);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ bool ServiceWorker::WaitIdle(double timeoutSeconds) {
     return true;
   }
   std::unique_lock<std::mutex> lock(m_mutex);
-  const double timeout = std::clamp(std::isfinite(timeoutSeconds) ? timeoutSeconds : 0.0, 0.0, kMaxDelaySeconds);
+  const double timeout = std::clamp(std::isfinite(timeoutSeconds) ? timeoutSeconds : 0.0, 0.0, kLongestDelaySeconds);
   return m_idle.wait_for(lock, std::chrono::duration<double>(timeout), [this] { return m_tasks.empty() && !m_running; });
 }
 

@@ -29,7 +29,7 @@ class ServiceWorker : private engine::ClockFollower {
   ServiceWorker& operator=(const ServiceWorker&) = delete;
 
   // Any thread. Runs `task` on the worker `delaySeconds` after the clock's now: 0 or less
-  // (or not a number) as soon as the worker is free, more than kMaxDelaySeconds after that.
+  // (or not a number) as soon as the worker is free, more than kLongestDelaySeconds after that.
   void Run(double delaySeconds, std::function<void()> task);
 
   // Tests, any thread but the worker's. On a stepped clock: runs the tasks due by the clock's
@@ -39,9 +39,9 @@ class ServiceWorker : private engine::ClockFollower {
 
   const std::string& name() const { return m_name; }
 
-  // The longest delay a task waits: one day; the settings of every stand-in bound theirs far
-  // below it.
-  static constexpr double kMaxDelaySeconds = 86400.0;
+  // The longest a task or an event of the simulated ad network waits, whoever asks: a day.
+  // The stand-ins' settings are bounded further (ServiceConfig::Seconds).
+  static constexpr double kLongestDelaySeconds = 86400.0;
 
  private:
   struct Task {

@@ -304,7 +304,7 @@ bool SimulatedAdNetwork::RunDueBy(double time) {
 
 void SimulatedAdNetwork::Schedule(double delaySeconds, std::function<void()> work) {
   // Not a number, or less than nothing: at once.
-  const double delay = delaySeconds > 0.0 ? std::min(delaySeconds, kMaxDelaySeconds) : 0.0;
+  const double delay = delaySeconds > 0.0 ? std::min(delaySeconds, ServiceWorker::kLongestDelaySeconds) : 0.0;
   std::lock_guard lock(m_mutex);
   if (m_stopping) return;
   m_events.push_back({NowLocked() + delay, m_nextOrder++, std::move(work)});

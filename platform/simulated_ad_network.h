@@ -123,11 +123,10 @@ class AdNetworkDisplay {
 // world's real clock (the local stand-in): a stepped clock moves the network as it moves, and
 // runs every event due by then before the step returns, like AdvanceTo; a clock that runs by
 // itself is waited on. Events not yet run when the network ends are dropped; an ad or view
-// that outlives its network raises nothing more. Event delays are bounded by kMaxDelaySeconds.
+// that outlives its network raises nothing more. No event waits longer than
+// ServiceWorker::kLongestDelaySeconds.
 class SimulatedAdNetwork : public std::enable_shared_from_this<SimulatedAdNetwork>, private engine::ClockFollower {
  public:
-  static constexpr double kMaxDelaySeconds = 86400.0;
-
   // Main thread: captures the current world's main-thread queue and real clock (none
   // without a world: the system's steady clock).
   SimulatedAdNetwork(AdNetworkPolicy& policy, bool manualClock);
