@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,29 +107,11 @@ bool Has(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// Every file of a data folder (the databases too), by relative path, with the time stamps
-// taken out: record lines lose their "time", text loses its date-times.
-std::map<std::string, std::string> WithoutTimeStamps(const fs::path& folder) {
-  static const std::regex kDateTime(R"(\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2}:\d{2}(\.\d+)?Z?)");
+// Every file of a data folder, databases included, by its path inside the folder.
+std::map<std::string, std::string> Files(const fs::path& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = fs::relative(entry.path(), folder).string();
-    std::string text = ReadWholeFile(entry.path());
-    if (entry.path().extension() == ".jsonl") {
-      std::string kept;
-      std::istringstream in(text);
-      for (std::string line; std::getline(in, line);) {
-        nlohmann::ordered_json json = nlohmann::ordered_json::parse(line, nullptr, false);
-        if (json.is_object()) json.erase("time");
-        kept += json.dump() + "\n";
-      }
-      text = kept;
-    } else if (entry.path().extension() == ".txt" || entry.path().extension() == ".json") {
-      text = std::regex_replace(text, kDateTime, "<time>");
-    }
-    files[name] = text;
-  }
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadWholeFile(entry.path());
   return files;
 }
 
@@ -181,6 +162,7 @@ TEST(HeadlessGame, TenSecondsOfGameTimeWithThePackagesServicesReachStartWithoutA
 }
 
 TEST(HeadlessGame, TwoRunsWithTheSameOptionsWriteTheSameLogFilesAndScreenshot) {
+  // The calendar starts at a set time, so even the time stamps agree: every byte does.
   Scratch scratch;
   const fs::path data = scratch.path() / "data";
   const fs::path shot = scratch.path() / "screen.png";
@@ -194,7 +176,7 @@ TEST(HeadlessGame, TwoRunsWithTheSameOptionsWriteTheSameLogFilesAndScreenshot) {
     fs::remove(shot);
     runs.push_back(RunGame(args, scratch.path() / ("log" + std::to_string(i) + ".txt")));
     ASSERT_EQ(runs.back().exitCode, 0) << runs.back().log;
-    folders.push_back(WithoutTimeStamps(data));
+    folders.push_back(Files(data));
     screens.push_back(ReadWholeFile(shot));
     if (i == 0) fs::copy_file(shot, TestWorld::ArtifactsFolder() / "headless_ten_seconds.png",
                               fs::copy_options::overwrite_existing);
