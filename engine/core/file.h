@@ -26,7 +26,7 @@ class File {
   // folder, fsync, rename), so that a crash leaves either the old or the new content.
   static bool WriteAllBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
   static bool WriteAllText(const std::filesystem::path& path, std::string_view text);
-  // Creates missing parent folders and the file; not atomic, not synced.
+  // Creates missing parent folders and the file; not atomic, not synced. Only to a plain file.
   static bool AppendAllText(const std::filesystem::path& path, std::string_view text);
 
   // True also when the folder already exists.

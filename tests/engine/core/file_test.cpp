@@ -181,6 +181,7 @@ TEST_F(FileTest, FailuresLogTheirPathAndAnswerNothing) {
       {"write to a folder path", m_dir / "", [&] { return File::WriteAllText(m_dir / "", "x"); }},
       {"append under a file", blocker / "log", [&] { return File::AppendAllText(blocker / "log", "x"); }},
       {"append to a folder", full, [&] { return File::AppendAllText(full, "x"); }},
+      {"append to a FIFO, which no one reads", fifo, [&] { return File::AppendAllText(fifo, "x"); }},
       {"create a folder where a file is", blocker, [&] { return File::CreateDirectories(blocker); }},
       {"create a folder under a file", blocker / "sub", [&] { return File::CreateDirectories(blocker / "sub"); }},
       {"delete a folder with files", full, [&] { return File::Delete(full); }},
