@@ -29,6 +29,7 @@ std::filesystem::path PackageFolder(const engine::HostOptions& options) {
 
 int main(int argc, char** argv) {
   engine::HostOptions options = engine::ParseCommandLine(argc, argv);
+  if (options.errors.empty()) engine::CheckPaths(options);
   if (options.help) {
     std::fputs(engine::HelpText("pellimore").c_str(), stdout);
     return 0;

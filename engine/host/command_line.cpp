@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -124,6 +126,26 @@ HostOptions ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   return options;
+}
+
+void CheckPaths(HostOptions& options) {
+  namespace fs = std::filesystem;
+  auto kind = [](const std::string& path) {
+    std::error_code error;
+    return fs::status(path, error).type();
+  };
+  auto folder = [&](const char* option, const std::string& path, bool mayBeMissing) {
+    if (path.empty()) return;
+    const fs::file_type type = kind(path);
+    if (type == fs::file_type::directory || (mayBeMissing && type == fs::file_type::not_found)) return;
+    options.errors.push_back(std::string(option) + " needs a folder; '" + path + "' " +
+                             (type == fs::file_type::not_found ? "is not there" : "is not a folder"));
+  };
+  folder("--package", options.packageDir, false);
+  folder("--services", options.servicesDir, false);
+  folder("--data-dir", options.dataDir, true);
+  if (!options.screenshot.empty() && kind(options.screenshot) == fs::file_type::directory)
+    options.errors.push_back("--screenshot needs a file path; '" + options.screenshot + "' is a folder");
 }
 
 std::string HelpText(const std::string& program) {

@@ -30,6 +30,9 @@ struct HostOptions {
 // Numbers are plain decimals ("0.02", "1e-3"); "nan", "inf", hexadecimal and trailing
 // characters are refused, as is an empty folder, each with one line in `errors`.
 HostOptions ParseCommandLine(int argc, const char* const* argv);
+// Adds to `errors` what the file system says against the folders: --package and --services
+// must be folders, --data-dir a folder or nothing yet (it is made), --screenshot not a folder.
+void CheckPaths(HostOptions& options);
 std::string HelpText(const std::string& program);
 
 }  // namespace engine

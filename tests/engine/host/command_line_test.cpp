@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/application.h"
 #include "engine/core/clock.h"
 #include "engine/core/game_object.h"
@@ -108,6 +111,43 @@ TEST(CommandLine, RefusesWhatItCannotTakeAsGiven) {
   EXPECT_NE(HelpText("pellimore").find("--headless"), std::string::npos);
   EXPECT_NE(HelpText("pellimore").find("--screenshot PNG"), std::string::npos);
   EXPECT_NE(HelpText("pellimore").find("--local-time"), std::string::npos);
+}
+
+TEST(CommandLine, FoldersMustBeFoldersAndTheDataFolderMayBeNew) {
+  TestWorld tw;  // for a scratch folder of its own
+  const std::filesystem::path root = tw.dataPath();
+  const std::string folder = root.string();
+  const std::string file = (root / "plain").string();
+  std::ofstream(file) << "x";
+  const std::string missing = (root / "missing").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // empty: accepted
+  };
+  const std::vector<Case> cases{
+      {{"--package", folder, "--services", folder, "--data-dir", folder}, ""},
+      {{"--data-dir", missing}, ""},
+      {{"--data-dir", file}, "--data-dir needs a folder; '" },
+      {{"--package", missing}, "is not there"},
+      {{"--package", file}, "is not a folder"},
+      {{"--services", missing}, "is not there"},
+      {{"--screenshot", folder}, "is a folder"},
+      {{"--screenshot", (root / "shot.png").string()}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::vector<const char*> args;
+    for (const std::string& arg : c.args) args.push_back(arg.c_str());
+    HostOptions o = Parse(args);
+    ASSERT_TRUE(o.errors.empty());
+    CheckPaths(o);
+    if (c.error[0] == '\0') {
+      EXPECT_TRUE(o.errors.empty()) << o.errors.front();
+      continue;
+    }
+    ASSERT_EQ(o.errors.size(), 1u);
+    EXPECT_NE(o.errors[0].find(c.error), std::string::npos) << o.errors[0];
+  }
 }
 
 TEST(HeadlessHost, RunsTheRequestedFramesOrSecondsAndQuits) {
