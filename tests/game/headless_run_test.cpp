@@ -23,6 +23,7 @@
 #include "game/game.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/package_services.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
 extern char** environ;
@@ -35,28 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStart = "Main/MainController/SafeArea/BtnStart";
-
-// A folder of the test's own under the temporary folder, the same for every run of one test.
-class Scratch {
- public:
-  Scratch() {
-    m_path = fs::temp_directory_path() /
-             ("pellimore-headless-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_path);
-    fs::create_directories(m_path);
-  }
-  ~Scratch() {
-    std::error_code error;
-    fs::remove_all(m_path, error);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return m_path; }
-
- private:
-  fs::path m_path;
-};
 
 struct GameRun {
   int exitCode = -1;
@@ -163,7 +142,7 @@ TEST(HeadlessGame, TenSecondsOfGameTimeWithThePackagesServicesReachStartWithoutA
 
 TEST(HeadlessGame, TwoRunsWithTheSameOptionsWriteTheSameLogFilesAndScreenshot) {
   // The calendar starts at a set time, so even the time stamps agree: every byte does.
-  Scratch scratch;
+  TempFolder scratch("pellimore-headless");
   const fs::path data = scratch.path() / "data";
   const fs::path shot = scratch.path() / "screen.png";
   const std::vector<std::string> args = {"--headless", "--seconds", "10", "--local-time", "2026-03-14T10:00:00",
@@ -200,7 +179,7 @@ TEST(HeadlessGame, TwoRunsWithTheSameOptionsWriteTheSameLogFilesAndScreenshot) {
 }
 
 TEST(HeadlessGame, FarDelaysAndFoldersInPlaceOfTheStateFilesStillEndAndReachStart) {
-  Scratch scratch;
+  TempFolder scratch("pellimore-headless");
   PackageServicesFolder services;
   SetEveryWait(services.path(), 1e12);
   const fs::path data = scratch.path() / "data";

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -114,8 +115,8 @@ TEST(CommandLine, RefusesWhatItCannotTakeAsGiven) {
 }
 
 TEST(CommandLine, FoldersMustBeFoldersAndTheDataFolderMayBeNew) {
-  TestWorld tw;  // for a scratch folder of its own
-  const std::filesystem::path root = tw.dataPath();
+  TempFolder scratch;
+  const std::filesystem::path root = scratch.path();
   const std::string folder = root.string();
   const std::string file = (root / "plain").string();
   std::ofstream(file) << "x";
