@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/view/manager.h"
-#include "data/non_fatal_report.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -121,8 +119,6 @@ void SetEveryWait(const fs::path& folder, double seconds) {
 
 TEST(HeadlessGame, TenSecondsOfGameTimeWithThePackagesServicesReachStartWithoutAnErrorOrWarning) {
   engine::Debug::SetConsoleEnabled(false);
-  Zel::View::Manager::Reset();
-  NonFatalReport::ResetForTests();
   TestWorld::Options options;
   options.packagePath = TestWorld::BakedPackage();
   options.localServices = true;
@@ -136,7 +132,6 @@ TEST(HeadlessGame, TenSecondsOfGameTimeWithThePackagesServicesReachStartWithoutA
   EXPECT_TRUE(start->activeInHierarchy()) << "still loading after 10 s of game time";
   for (const TestWorld::LogEntry& entry : w.logs())
     EXPECT_TRUE(entry.type == engine::LogType::Log) << engine::LogTypeName(entry.type) << ": " << entry.message;
-  NonFatalReport::ResetForTests();
   engine::Debug::SetConsoleEnabled(true);
 }
 
