@@ -35,7 +35,9 @@ const char* ButtonSprite(ButtonStyle style) {
   return "UI/button_primary";
 }
 
-int FontSizeOf(TextStyle style) {
+}  // namespace
+
+int SizeOf(TextStyle style) {
   switch (style) {
     case TextStyle::Title: return Metrics::TitleSize;
     case TextStyle::Button: return Metrics::ButtonSize;
@@ -45,7 +47,15 @@ int FontSizeOf(TextStyle style) {
   return Metrics::BodySize;
 }
 
-}  // namespace
+int FloorOf(TextStyle style) {
+  switch (style) {
+    case TextStyle::Title: return Metrics::MinTitleSize;
+    case TextStyle::Button: return Metrics::MinButtonSize;
+    case TextStyle::Small: return Metrics::MinSmallSize;
+    case TextStyle::Body: break;
+  }
+  return Metrics::MinBodySize;
+}
 
 std::shared_ptr<engine::Sprite> LoadSprite(const std::string& path) {
   auto sprite = engine::Resources::Load<engine::Sprite>(path);
@@ -114,7 +124,7 @@ engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, c
                            TextStyle style, engine::Color color) {
   engine::RectTransform* rect = CreateRect(parent, name);
   auto* label = rect->gameObject()->AddComponent<engine::Label>();
-  label->fontSize = FontSizeOf(style);
+  label->fontSize = SizeOf(style);
   label->fontStyle =
       style == TextStyle::Title || style == TextStyle::Button ? engine::FontStyle::Bold : engine::FontStyle::Normal;
   label->alignment = engine::TextAnchor::MiddleCenter;
@@ -123,25 +133,6 @@ engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, c
   label->raycastTarget = false;
   label->SetText(text);
   return label;
-}
-
-void FitText(engine::Label* label, TextFit fit, int minSize) {
-  const int largest = label->fontSize;
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = minSize;
-  label->resizeTextMaxSize = largest;
-  label->horizontalOverflow =
-      fit == TextFit::Lines ? engine::HorizontalWrapMode::Wrap : engine::HorizontalWrapMode::Overflow;
-  if (fit != TextFit::OneLineElseWrap) return;
-  // The largest size, in steps of 2, at which the words fit the width on one line; words
-  // that do not fit even at the smallest size wrap instead.
-  const float width = label->rectTransform()->rect().width;
-  label->resizeTextForBestFit = false;
-  while (label->preferredSize().x > width && label->fontSize > minSize) label->fontSize -= 2;
-  if (label->preferredSize().x <= width) return;
-  label->fontSize = largest;
-  label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-  label->resizeTextForBestFit = true;
 }
 
 engine::Label* CreateFittedLabel(engine::Transform* parent, const std::string& name, const std::string& text,
@@ -197,9 +188,8 @@ engine::Button* CreateCloseButton(engine::Transform* parent, const std::string& 
 
 engine::Button* CreatePanelCloseButton(engine::RectTransform* panel) {
   engine::Button* close = CreateCloseButton(panel);
-  engine::RectTransform* rect = RectOf(close);
-  rect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
-  rect->SetAnchoredPosition({-72.f, -64.f});
+  // Its middle 72 in from the corner's right edge and 64 down from its top.
+  Place(RectOf(close), Anchor::TopRight, {112.f, 120.f}, {72.f - 56.f, 64.f - 60.f});
   return close;
 }
 
@@ -226,13 +216,13 @@ engine::InputField* CreateTextField(engine::Transform* parent, const std::string
   field->SetTargetGraphic(image);
 
   engine::Label* hint = CreateLabel(image->rectTransform(), "Placeholder", placeholder, style, Colors::PlumSoft);
-  hint->alignment = engine::TextAnchor::MiddleLeft;
+  AlignToStart(hint);
   hint->fontStyle = engine::FontStyle::Italic;
   hint->raycastTarget = false;
   Stretch(hint->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
 
   engine::Label* text = CreateLabel(image->rectTransform(), "Text", "", style, Colors::Plum);
-  text->alignment = engine::TextAnchor::MiddleLeft;
+  AlignToStart(text);
   text->raycastTarget = false;
   Stretch(text->rectTransform(), {36.f, 0.f}, {36.f, 0.f});
 
@@ -258,6 +248,7 @@ engine::Slider* CreateProgressBar(engine::Transform* parent, const std::string& 
   slider->SetFillRect(fillImage->rectTransform());
   slider->SetValueWithoutNotify(0.f);
   slider->UpdateVisuals();
+  FollowDirection(slider);
   return slider;
 }
 

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "app/ui_kit_direction.h"
 #include "app/ui_kit_layout.h"
+#include "app/ui_kit_text.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -62,6 +64,13 @@ inline constexpr int TitleSize = 64;
 inline constexpr int BodySize = 46;
 inline constexpr int ButtonSize = 54;
 inline constexpr int SmallSize = 36;
+// The smallest each style shrinks to. A canvas pixel is about a third of a phone's
+// density-independent pixel, so body text stays at 12 dp or more: legible, where smaller
+// body text wraps or grows its box instead.
+inline constexpr int MinTitleSize = 44;
+inline constexpr int MinBodySize = 36;
+inline constexpr int MinButtonSize = 36;
+inline constexpr int MinSmallSize = 28;
 inline constexpr float PanelRadius = 48.f;
 inline constexpr float ButtonRadius = 48.f;
 inline constexpr float Padding = 56.f;       // inside panels
@@ -74,6 +83,9 @@ inline constexpr float BarHeight = 48.f;
 
 enum class ButtonStyle { Primary, Secondary, Danger };
 enum class TextStyle { Title, Body, Button, Small };
+// The size of a style, and the smallest it shrinks to.
+int SizeOf(TextStyle style);
+int FloorOf(TextStyle style);
 
 // A sprite of the package ("UI/panel"); logs a warning and answers null when it is missing.
 std::shared_ptr<engine::Sprite> LoadSprite(const std::string& path);
@@ -99,15 +111,6 @@ engine::Image* CreatePanelHeader(engine::RectTransform* panel, engine::Color col
 // Text in the given style, centred in its rect; titles and buttons are bold.
 engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, const std::string& text,
                            TextStyle style = TextStyle::Body, engine::Color color = Colors::Plum);
-// How a label's type shrinks, down to a smallest size, so that its text fits its box.
-enum class TextFit {
-  OneLine,          // captions and titles: one line, never wrapped
-  OneLineElseWrap,  // one line while some size fits the box's width, else wrapped lines
-  Lines,            // messages: wrapped lines
-};
-// Fits the label's text to its rect by `fit`, from its size down to `minSize`. OneLineElseWrap
-// measures the text now: call it once the label has its text and its place.
-void FitText(engine::Label* label, TextFit fit, int minSize);
 // A label fitted to its box as wrapped lines.
 engine::Label* CreateFittedLabel(engine::Transform* parent, const std::string& name, const std::string& text,
                                  TextStyle style, engine::Color color, int minSize);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/ui_kit_direction.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/layout_element.h"
@@ -67,6 +68,7 @@ engine::RectTransform* Place(engine::RectTransform* rect, Anchor anchor, engine:
   rect->SetPivot(pivot);
   rect->SetSizeDelta(sizeDelta);
   rect->SetAnchoredPosition(position);
+  detail::Placed(rect);
   return rect;
 }
 
@@ -75,6 +77,7 @@ void Stretch(engine::RectTransform* rect, engine::Vector2 insetMin, engine::Vect
   rect->SetPivot({0.5f, 0.5f});
   rect->SetOffsetMin(insetMin);
   rect->SetOffsetMax({-insetMax.x, -insetMax.y});
+  detail::Placed(rect);
 }
 
 engine::RectTransform* PlaceFromTop(engine::RectTransform* rect, float top, float x) {
@@ -123,6 +126,7 @@ void PlaceInLine(std::span<engine::RectTransform* const> items, int axis, float 
     item->SetPivot(point);
     item->SetAnchoredPosition(
         {corner.x + lowerLeft.x + point.x * size.x, corner.y + lowerLeft.y + point.y * size.y});
+    detail::Placed(item);
   }
 }
 
@@ -153,6 +157,7 @@ engine::GridLayoutGroup* CreateGrid(engine::Transform* parent, const char* name,
   grid->spacing = cards.spacing;
   grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
   grid->constraintCount = std::max(1, cards.columns);
+  FollowDirection(grid);
   return grid;
 }
 

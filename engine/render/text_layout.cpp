@@ -73,20 +73,22 @@ TextLinesOptions LinesOptions(const TextSettings& settings, bool wrap) {
   return options;
 }
 
-int BestFitSize(const Prepared& prepared, const TextSettings& settings) {
+bool FitsAt(const Prepared& prepared, const TextSettings& settings, int size) {
+  TextMeasure measure(*prepared.analysis, prepared.sprites, size);
+  TextLinesOptions options = LinesOptions(settings, WrapOn(settings));
+  options.width = settings.width;
+  options.probe = true;
+  options.height = settings.height;
+  return BreakTextLines(measure, options).fits;
+}
+
+// The largest size in [low, high] at which the text fits; `none` when not even `low` does.
+int LargestFit(const Prepared& prepared, const TextSettings& settings, int none) {
   const int low = std::clamp(settings.bestFitMinSize, 1, kMaxFontSize);
   const int high = std::clamp(settings.bestFitMaxSize, low, kMaxFontSize);
-  auto fits = [&](int size) {
-    TextMeasure measure(*prepared.analysis, prepared.sprites, size);
-    TextLinesOptions options = LinesOptions(settings, WrapOn(settings));
-    options.width = settings.width;
-    options.probe = true;
-    options.height = settings.height;
-    return BreakTextLines(measure, options).fits;
-  };
+  auto fits = [&](int size) { return FitsAt(prepared, settings, size); };
   if (fits(high)) return high;
-  // Largest fitting size in [low, high): `low` stands in when nothing fits.
-  int best = low;
+  int best = none;
   int lo = low, hi = high - 1;
   while (lo <= hi) {
     const int mid = lo + (hi - lo) / 2;
@@ -98,6 +100,11 @@ int BestFitSize(const Prepared& prepared, const TextSettings& settings) {
     }
   }
   return best;
+}
+
+// Best fit: `low` stands in when nothing fits.
+int BestFitSize(const Prepared& prepared, const TextSettings& settings) {
+  return LargestFit(prepared, settings, std::clamp(settings.bestFitMinSize, 1, kMaxFontSize));
 }
 
 Rect SpriteUv(const Sprite& sprite) {
@@ -218,6 +225,11 @@ Vector2 TextLayout::PreferredSize(std::string_view text, const TextSettings& set
   if (!WrapOn(settings)) return {unwrapped.maxWidth, unwrapped.height};
   const TextLines wrapped = BreakTextLines(measure, LinesOptions(settings, true));
   return {unwrapped.maxWidth, wrapped.height};
+}
+
+int TextLayout::LargestFittingSize(std::string_view text, const TextSettings& settings) {
+  if (text.empty()) return std::clamp(settings.bestFitMaxSize, 1, kMaxFontSize);
+  return LargestFit(Prepare(text, settings, false), settings, 0);
 }
 
 }  // namespace engine

@@ -116,6 +116,10 @@ class TextLayout {
   // {preferred width, preferred height} at settings.fontSize (best fit ignored); for
   // layout fitters.
   static Vector2 PreferredSize(std::string_view text, const TextSettings& settings);
+  // The largest size in [bestFitMinSize, bestFitMaxSize] at which the text fits the box as
+  // best fit judges it (with the settings' wrapping); 0 when not even the smallest does.
+  // Lays nothing out; for fitting several texts to one size.
+  static int LargestFittingSize(std::string_view text, const TextSettings& settings);
 };
 
 }  // namespace engine

@@ -110,6 +110,15 @@ Vector2 Label::preferredSize() const {
   return m_preferred;
 }
 
+int Label::LargestFittingSize(int minSize, int maxSize, HorizontalWrapMode wrap, float height) const {
+  const RectTransform* rt = rectTransform();
+  TextSettings settings = Settings(rt != nullptr ? rt->rect().width : 0.f, height);
+  settings.horizontalOverflow = wrap;
+  settings.bestFitMinSize = minSize;
+  settings.bestFitMaxSize = maxSize;
+  return TextLayout::LargestFittingSize(m_text, settings);
+}
+
 float Label::preferredWidth() const { return preferredSize().x; }
 float Label::preferredHeight() const { return preferredSize().y; }
 

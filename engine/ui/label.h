@@ -60,6 +60,10 @@ class Label : public Graphic, public ILayoutElement {
   const TextMesh& mesh();
   // Width and height the text would like, at fontSize, wrapped at the current width.
   Vector2 preferredSize() const;
+  // The largest size in [minSize, maxSize] at which the text fits a box of the rect's width
+  // and `height` as best fit judges it, with `wrap` in place of horizontalOverflow; 0 when
+  // none does.
+  int LargestFittingSize(int minSize, int maxSize, HorizontalWrapMode wrap, float height) const;
 
   // ILayoutElement: the preferred size, worked out when asked and kept.
   float minWidth() const override { return 0.f; }

@@ -308,6 +308,33 @@ TEST_F(TextLayoutTest, BestFitShrinksLongTextIntoASmallBox) {
   EXPECT_EQ(TextLayout::Build(text, settings).fontSizeUsed, 30) << "the minimum when nothing fits";
 }
 
+// The size best fit would take, without laying out; and no size at all when even the smallest
+// does not fit, where best fit would fall back to it.
+TEST_F(TextLayoutTest, LargestFittingSizeIsBestFitsSizeOrNone) {
+  const char* text = "Collect every dress of the spring collection to unlock the garden room";
+  TextSettings settings = Box(200, 80);
+  settings.bestFit = true;
+  settings.bestFitMinSize = 8;
+  settings.bestFitMaxSize = 60;
+  EXPECT_EQ(TextLayout::LargestFittingSize(text, settings), TextLayout::Build(text, settings).fontSizeUsed);
+  settings.bestFitMinSize = 30;
+  settings.bestFitMaxSize = 40;
+  EXPECT_EQ(TextLayout::LargestFittingSize(text, settings), 0);
+  settings.horizontalOverflow = HorizontalWrapMode::Overflow;
+  settings.bestFitMinSize = 8;
+  settings.bestFitMaxSize = 60;
+  EXPECT_EQ(TextLayout::LargestFittingSize(text, settings), 0) << "too long for one line at any size";
+  const char* caption = "Spring collection";
+  const int oneLine = TextLayout::LargestFittingSize(caption, settings);
+  ASSERT_GT(oneLine, 8);
+  ASSERT_LT(oneLine, 60);
+  settings.bestFit = false;
+  settings.fontSize = oneLine;
+  EXPECT_LE(TextLayout::PreferredSize(caption, settings).x, 200.5f) << "one line at that size fits the width";
+  settings.fontSize = oneLine + 1;
+  EXPECT_GT(TextLayout::PreferredSize(caption, settings).x, 200.5f) << "one size up does not";
+}
+
 TEST_F(TextLayoutTest, PreferredSizeForLayoutFitters) {
   TextSettings settings = Box(0, 0);
   Vector2 single = TextLayout::PreferredSize("Dress up", settings);
