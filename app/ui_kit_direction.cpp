@@ -85,7 +85,17 @@ void MirroredLayout::Follow(Direction direction) {
     }
 }
 
+void DirectionalPicture::CentrePivot() {
+  auto* rect = GetComponent<engine::RectTransform>();
+  if (rect == nullptr || Near(rect->pivot().x, 0.5f)) return;
+  const float shift = (0.5f - rect->pivot().x) * rect->rect().width * std::fabs(transform()->localScale().x);
+  const engine::Vector2 at = rect->anchoredPosition();
+  rect->SetPivot({0.5f, rect->pivot().y});
+  rect->SetAnchoredPosition({at.x + shift, at.y});
+}
+
 void DirectionalPicture::Follow(Direction direction) {
+  CentrePivot();
   if (direction == m_shown) return;
   engine::Vector3 scale = transform()->localScale();
   scale.x = -scale.x;
@@ -130,12 +140,11 @@ namespace detail {
 
 void Placed(engine::RectTransform* rect) {
   auto* layout = rect->gameObject()->GetComponent<MirroredLayout>();
-  if (layout == nullptr) {
-    if (Symmetric(*rect)) return;
-    layout = rect->gameObject()->AddComponent<MirroredLayout>();
-  }
+  if (layout == nullptr && Symmetric(*rect)) return;
+  if (layout == nullptr) layout = rect->gameObject()->AddComponent<MirroredLayout>();
   layout->PlacedLeftToRight();
   layout->Follow(CurrentDirection());
+  if (auto* turn = rect->gameObject()->GetComponent<DirectionalPicture>()) turn->CentrePivot();
 }
 
 }  // namespace detail

@@ -59,11 +59,14 @@ class MirroredLayout final : public DirectionFollower {
 };
 
 // A picture that points along the line (an arrow, a back button, a switch's knob), turned
-// round in right-to-left languages by a negative x scale. A scale tween on the same object
-// would undo that: turn a child picture instead.
+// round in right-to-left languages by a negative x scale about its middle: its pivot is kept
+// in the middle of its rect (the rect stays where it is placed). A scale tween on the same
+// object would undo the turn: turn a child picture instead.
 class DirectionalPicture final : public DirectionFollower {
  public:
   void Follow(Direction direction) override;
+  // Moves the pivot to the middle across, keeping the rect where it is.
+  void CentrePivot();
 
  private:
   Direction m_shown = Direction::LeftToRight;

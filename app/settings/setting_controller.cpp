@@ -2,15 +2,15 @@
 
 #include "app/analytics_hook.h"
 #include "app/localization/localization_controller.h"
-#include "app/localization/localized_rich_text_direct.h"
 #include "app/localization/supported_language.h"
 #include "app/settings/language_select_toggle.h"
-#include "app/ui_kit_layout.h"
+#include "app/ui_kit.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/grid_layout_group.h"
+#include "engine/ui/label.h"
 
 namespace {
 
@@ -57,6 +57,13 @@ void SettingController::BuildLanguageList() {
     languageSelectToggles.emplace_back(entry);
   }
   UiKit::CentreLastRow(container->gameObject()->GetComponent<engine::GridLayoutGroup>());
+  // Every name at one size, the chosen look's bold included, so that the list reads evenly. The
+  // names are short chips, not running text: they may go down to the small style's floor.
+  auto* names = container->gameObject()->AddComponent<UiKit::LabelGroup>();
+  for (const engine::Ref<LanguageSelectToggle>& entry : languageSelectToggles)
+    for (engine::Label* label : {entry->txtOff.Get(), entry->txtOn.Get()})
+      names->Add(label, UiKit::TextFit::OneLine, UiKit::Metrics::MinSmallSize);
+  names->Fit();
   for (const engine::Ref<LanguageSelectToggle>& entry : languageSelectToggles)
     entry->onSelect = [self](LanguageSelectToggle* sender, const std::string& language) {
       if (SettingController* live = self.Get()) live->SelectLanguage(sender, language);
@@ -75,7 +82,7 @@ void SettingController::SelectLanguage(LanguageSelectToggle* sender, const std::
     ShowOn(sender, true);
     isSelectLanguage = true;
     LocalizationController::SetLanguage(language);
-    LocalizedRichTextDirect::UpdateAllLoaded();
+    UiKit::ApplyLanguage();
     AnalyticsHook::LogEvent("Change_" + old + "_" + language);
   }
   OnKeyBack();

@@ -44,6 +44,8 @@ constexpr Vector2 kCellSpacing{20.f, 14.f};
 constexpr float kButtonHeight = 128.f;
 constexpr float kButtonsBottom = 48.f;
 constexpr float kFollowUsBottom = kButtonsBottom + kButtonHeight + 8.f;
+// Captions keep this far from the rounded ends of their faces.
+constexpr float kCaptionInset = 32.f;
 
 // A label of the card in the colour its theme gives `role`, showing the localized text of
 // `key`.
@@ -52,10 +54,16 @@ engine::Label* Text(engine::Transform* parent, const std::string& name, const st
   return UiKit::Localize(UiKit::CreateLabel(parent, name, key, style, ThemeColorsOf("default").Text(role)));
 }
 
-// One line that shrinks to fit its box, in each theme's colour. Call once the label sits where
-// it stays: its themed entries keep its position.
+// A label that fits its box alone (one line, else wrapped), in each theme's colour. Call once
+// the label sits where it stays: its themed entries keep its position.
 void FinishText(engine::Label* label, ThemeTextRole role, int minSize) {
-  UiKit::FitText(label, UiKit::TextFit::OneLine, minSize);
+  UiKit::FitText(label, UiKit::TextFit::OneLineElseWrap, minSize);
+  AddThemeTextColors(label, role);
+}
+
+// A label fitted with the others of `group`, in each theme's colour; placed, as above.
+void FinishText(engine::Label* label, ThemeTextRole role, UiKit::LabelGroup& group, UiKit::TextStyle style) {
+  group.Add(label, UiKit::TextFit::OneLineElseWrap, UiKit::FloorOf(style));
   AddThemeTextColors(label, role);
 }
 
@@ -68,7 +76,9 @@ engine::Image* Picture(engine::Transform* parent, const std::string& name, const
   return image;
 }
 
-// A switch: the "off" pill is the face, the "on" pill fades in over it while on.
+// A switch: the "off" pill is the face, the "on" pill fades in over it while on. It sits at the
+// end of its row but is not turned round from the right: the tick on its knob would read
+// backwards.
 engine::Toggle* CreateSwitch(engine::Transform* parent) {
   engine::Image* face = Picture(parent, "Switch", "toggle_off", false);
   face->raycastTarget = true;
@@ -81,27 +91,28 @@ engine::Toggle* CreateSwitch(engine::Transform* parent) {
   return toggle;
 }
 
-// An icon and a caption across the card, `height` high.
+// An icon and a caption across the card, `height` high, the caption fitted with the other
+// rows' in `captions`.
 engine::RectTransform* CreateRow(engine::RectTransform* card, const std::string& name, float height, const std::string& icon,
-                                 const std::string& key) {
+                                 const std::string& key, UiKit::LabelGroup& captions) {
   engine::RectTransform* row = UiKit::CreateRect(card, name);
   row->SetSizeDelta({kInnerWidth, height});
   UiKit::Place(Picture(row, "Icon", icon, false)->rectTransform(), UiKit::Anchor::Left, {96.f, 96.f});
-  engine::Label* label = Text(row, "Label", key, UiKit::TextStyle::Body, ThemeTextRole::Body);
-  label->alignment = engine::TextAnchor::MiddleLeft;
+  engine::Label* label = UiKit::AlignToStart(Text(row, "Label", key, UiKit::TextStyle::Body, ThemeTextRole::Body));
   label->fontStyle = engine::FontStyle::Bold;
   UiKit::Stretch(label->rectTransform(), {96.f + 28.f, 0.f}, {180.f + 24.f, 0.f});
-  FinishText(label, ThemeTextRole::Body, 28);
+  FinishText(label, ThemeTextRole::Body, captions, UiKit::TextStyle::Body);
   return row;
 }
 
-engine::Button* CreateSocialButton(engine::RectTransform* card, const std::string& name, const std::string& key) {
+engine::Button* CreateSocialButton(engine::RectTransform* card, const std::string& name, const std::string& key,
+                                   UiKit::LabelGroup& captions) {
   engine::Image* face = Picture(card, name, "button_social", true);
   face->rectTransform()->SetSizeDelta({kCellSize.x, kButtonHeight});
   engine::Button* button = UiKit::MakeButton(face);
   engine::Label* caption = Text(face->rectTransform(), "Label", key, UiKit::TextStyle::Button, ThemeTextRole::OnButton);
-  UiKit::Stretch(caption->rectTransform(), {24.f, UiKit::Metrics::ButtonLip}, {24.f, 0.f});
-  FinishText(caption, ThemeTextRole::OnButton, 30);
+  UiKit::Stretch(caption->rectTransform(), {kCaptionInset, UiKit::Metrics::ButtonLip}, {kCaptionInset, 0.f});
+  FinishText(caption, ThemeTextRole::OnButton, captions, UiKit::TextStyle::Button);
   return button;
 }
 
@@ -113,16 +124,17 @@ engine::GameObject* BuildLanguageEntry(engine::Transform* parent) {
   rect->SetSizeDelta(kCellSize);
   engine::GameObject* root = face->gameObject();
 
+  // The list fits its names as one group once they are in (SettingController).
   engine::Label* off = UiKit::CreateLabel(rect, "TxtOff", "", UiKit::TextStyle::Body);
-  UiKit::Stretch(off->rectTransform(), {24.f, 6.f}, {24.f, 0.f});
-  FinishText(off, ThemeTextRole::Entry, 26);
+  UiKit::Stretch(off->rectTransform(), {kCaptionInset, 6.f}, {kCaptionInset, 0.f});
+  AddThemeTextColors(off, ThemeTextRole::Entry);
   engine::Image* on = Picture(rect, "On", "language_on", true);
   on->pixelsPerUnitMultiplier = 1.3f;
   UiKit::Stretch(on->rectTransform());
   engine::Label* onText = UiKit::CreateLabel(on->rectTransform(), "TxtOn", "", UiKit::TextStyle::Body);
   onText->fontStyle = engine::FontStyle::Bold;
-  UiKit::Stretch(onText->rectTransform(), {24.f, 10.f}, {24.f, 0.f});
-  FinishText(onText, ThemeTextRole::OnAccent, 26);
+  UiKit::Stretch(onText->rectTransform(), {kCaptionInset, 10.f}, {kCaptionInset, 0.f});
+  AddThemeTextColors(onText, ThemeTextRole::OnAccent);
 
   // The toggle only shows the choice; taps go to the button, so that tapping the language
   // in use leaves it chosen.
@@ -153,7 +165,7 @@ void BuildSetting(Zel::View::ScreenBuild<SettingController>& s) {
   UiKit::PlaceFromTop(header->rectTransform(), 0.f, {kCardWidth, kHeaderHeight});
   engine::Label* title = Text(header->rectTransform(), "Title", "SETTING_TITLE", UiKit::TextStyle::Title, ThemeTextRole::Title);
   UiKit::Stretch(title->rectTransform(), {150.f, 8.f}, {150.f, 0.f});
-  FinishText(title, ThemeTextRole::Title, 36);
+  FinishText(title, ThemeTextRole::Title, UiKit::Metrics::MinTitleSize);
 
   engine::Image* deco = Picture(card, "Deco", "setting_deco", false);
   engine::RectTransform* decoRect = deco->rectTransform();
@@ -175,9 +187,11 @@ void BuildSetting(Zel::View::ScreenBuild<SettingController>& s) {
   const Switch rows[] = {{"Music", "icon_music", "SETTING_MUSIC"},
                           {"Sound", "icon_sound", "SETTING_SOUND"},
                           {"Vibration", "icon_vibration", "SETTING_VIBRATION"}};
+  // The four captions beside their icons read as one list.
+  auto* rowCaptions = card->gameObject()->AddComponent<UiKit::LabelGroup>();
   std::vector<engine::RectTransform*> switches;
   for (const Switch& entry : rows) {
-    engine::RectTransform* row = CreateRow(card, entry.name, kRowHeight, entry.icon, entry.key);
+    engine::RectTransform* row = CreateRow(card, entry.name, kRowHeight, entry.icon, entry.key, *rowCaptions);
     engine::Toggle* toggle = CreateSwitch(row);
     if (switches.size() == 2) {
       toggle->gameObject()->AddComponent<VibrationToggle>();
@@ -190,7 +204,7 @@ void BuildSetting(Zel::View::ScreenBuild<SettingController>& s) {
   }
   UiKit::PlaceInColumn(switches, kRowGap, UiKit::Anchor::Top, {0.f, kRowsTop});
   engine::RectTransform* languageTitle =
-      CreateRow(card, "LanguageTitle", kLanguageTitleHeight, "icon_language", "SETTING_LANGUAGE");
+      CreateRow(card, "LanguageTitle", kLanguageTitleHeight, "icon_language", "SETTING_LANGUAGE", *rowCaptions);
   UiKit::PlaceFromTop(languageTitle, kLanguageTitleTop);
 
   const UiKit::CardGrid grid{kCellSize, kCellSpacing, 2};
@@ -200,10 +214,11 @@ void BuildSetting(Zel::View::ScreenBuild<SettingController>& s) {
 
   engine::Label* followUs = Text(card, "FollowUs", "SETTING_FOLLOW_US", UiKit::TextStyle::Small, ThemeTextRole::Hint);
   UiKit::Place(followUs->rectTransform(), UiKit::Anchor::Bottom, {kInnerWidth, 56.f}, {0.f, kFollowUsBottom});
-  FinishText(followUs, ThemeTextRole::Hint, 24);
+  FinishText(followUs, ThemeTextRole::Hint, UiKit::Metrics::MinSmallSize);
 
-  controller.FanpageBtn = CreateSocialButton(card, "FanpageButton", "SETTING_FANPAGE");
-  controller.TiktokBtn = CreateSocialButton(card, "TiktokButton", "SETTING_TIKTOK");
+  auto* socialCaptions = card->gameObject()->AddComponent<UiKit::LabelGroup>();
+  controller.FanpageBtn = CreateSocialButton(card, "FanpageButton", "SETTING_FANPAGE", *socialCaptions);
+  controller.TiktokBtn = CreateSocialButton(card, "TiktokButton", "SETTING_TIKTOK", *socialCaptions);
   UiKit::PlaceInRow(std::vector{UiKit::RectOf(controller.FanpageBtn.Get()), UiKit::RectOf(controller.TiktokBtn.Get())},
                     kCellSpacing.x, UiKit::Anchor::Bottom, {0.f, kButtonsBottom});
 

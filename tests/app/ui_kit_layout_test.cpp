@@ -311,6 +311,12 @@ TEST(UiKitDirection, ALanguageChangeTurnsWhatIsOnScreenAndBack) {
   engine::Label* caption = UiKit::AlignToStart(UiKit::CreateLabel(row, "Caption", "Music"));
   UiKit::Stretch(caption->rectTransform(), {124, 0}, {40, 0});
   engine::Image* arrow = UiKit::TurnsWithDirection(UiKit::CreateImage(screen.root, "Arrow", ""));
+  UiKit::Place(arrow->rectTransform(), Anchor::TopRight, {80, 60}, {10, 10});
+  // Where the picture shows, whichever way it is turned.
+  auto shown = [](const engine::RectTransform* rect) {
+    const Box box = Parent::BoxOf(rect);
+    return Box{std::min(box.left, box.right), box.bottom, std::max(box.left, box.right), box.top};
+  };
   engine::Slider* bar = UiKit::CreateProgressBar(screen.root, "Bar", {600, 40});
   UiKit::Place(UiKit::RectOf(bar), Anchor::Bottom, {600, 40}, {0, 20});
   bar->SetValueWithoutNotify(0.25f);
@@ -321,6 +327,8 @@ TEST(UiKitDirection, ALanguageChangeTurnsWhatIsOnScreenAndBack) {
   screen.root->ForceRebuildLayout();
   const Box iconBox = Parent::BoxOf(icon->rectTransform()), captionBox = Parent::BoxOf(caption->rectTransform());
   const Box fillBox = Parent::BoxOf(bar->fillRect()), cardBox = Parent::BoxOf(firstCard);
+  const Box arrowBox = shown(arrow->rectTransform());
+  ASSERT_EQ(arrowBox, (Box{410, 330, 490, 390}));
   ASSERT_LT(iconBox.right, captionBox.left) << "the icon comes first, on the left";
 
   UseLanguage("Arabic");
@@ -331,6 +339,7 @@ TEST(UiKitDirection, ALanguageChangeTurnsWhatIsOnScreenAndBack) {
   EXPECT_EQ(Parent::BoxOf(caption->rectTransform()), Mirrored(captionBox));
   EXPECT_EQ(caption->alignment, engine::TextAnchor::MiddleRight);
   EXPECT_LT(arrow->transform()->localScale().x, 0.f);
+  EXPECT_EQ(shown(arrow->rectTransform()), Mirrored(arrowBox)) << "the arrow turns where it stands";
   EXPECT_EQ(Parent::BoxOf(bar->fillRect()), Mirrored(fillBox)) << "the bar fills from the right";
   EXPECT_EQ(Parent::BoxOf(firstCard), Mirrored(cardBox)) << "the grid fills from the right";
   UiKit::Place(icon->rectTransform(), Anchor::Left, {96, 96});
@@ -342,6 +351,7 @@ TEST(UiKitDirection, ALanguageChangeTurnsWhatIsOnScreenAndBack) {
   EXPECT_EQ(Parent::BoxOf(caption->rectTransform()), captionBox);
   EXPECT_EQ(caption->alignment, engine::TextAnchor::MiddleLeft);
   EXPECT_GT(arrow->transform()->localScale().x, 0.f);
+  EXPECT_EQ(shown(arrow->rectTransform()), arrowBox);
   EXPECT_EQ(Parent::BoxOf(bar->fillRect()), fillBox);
   EXPECT_EQ(Parent::BoxOf(firstCard), cardBox);
 }

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/localization/localization_controller.h"
 #include "app/localization/supported_language.h"
 #include "app/settings/setting_controller.h"
 #include "app/theme/theme_manager.h"
+#include "app/ui_kit.h"
 #include "engine/core/player_prefs.h"
+#include "engine/core/game_object.h"
 #include "engine/render/texture.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/support/picture_checks.h"
 #include "tests/support/screens/screen_test.h"
 
@@ -58,23 +64,88 @@ TEST_P(SettingPicture, ShowsEveryPartAndFitsEveryLabel) {
 INSTANTIATE_TEST_SUITE_P(Looks, SettingPicture,
                          ::testing::Values(Look{"default", "English"}, Look{"default", "Thai"},
                                            Look{"default", "Japanese"}, Look{"default", "Russian"},
+                                           Look{"default", "Arabic"}, Look{"christmas", "Hebrew"},
                                            Look{"halloween", "English"}, Look{"christmas", "English"},
                                            Look{"default", "English", true}, Look{"halloween", "English", true},
                                            Look{"christmas", "English", true}),
                          [](const ::testing::TestParamInfo<Look>& info) { return NameOf(info.param); });
+
+class SettingRightToLeft : public ScreenTest {
+ protected:
+  SettingRightToLeft() : ScreenTest(Drawn("Arabic")) {}
+};
+
+// In Arabic the card reads from the right: each icon stands on the right of its caption, which
+// starts at the right, the switches at the left; the close button is in the left corner, and
+// the language list starts in the right column.
+TEST_F(SettingRightToLeft, TheRowsTheCornerAndTheListRunFromTheRight) {
+  ASSERT_NE(Open<Scenes::Setting>(), nullptr);
+  const auto shot = Capture();
+  ASSERT_NE(shot, nullptr);
+  auto part = [this](const std::string& name) { return Find(Part("Setting_default", name)); };
+  for (const char* row : {"Music", "Sound", "Vibration", "LanguageTitle"}) {
+    SCOPED_TRACE(row);
+    const picture::Region icon = picture::RegionOf(part(std::string(row) + "/Icon"));
+    auto* caption = part(std::string(row) + "/Label")->GetComponent<engine::Label>();
+    const picture::Region text = picture::RegionOf(caption->gameObject());
+    EXPECT_TRUE(picture::Shows(*shot, part(std::string(row) + "/Icon")));
+    EXPECT_TRUE(picture::Shows(*shot, caption->gameObject()));
+    EXPECT_GE(icon.x, text.x + text.width) << "the icon is on the right of its caption";
+    ASSERT_EQ(caption->mesh().lines.size(), 1u);
+    const engine::TextLine& line = caption->mesh().lines.front();
+    EXPECT_NEAR(line.x + line.width, caption->rectTransform()->rect().width, 1.f) << "the caption starts at the right";
+    if (engine::GameObject* toggle = part(std::string(row) + "/Switch")) {
+      EXPECT_LE(picture::RegionOf(toggle).x + picture::RegionOf(toggle).width, text.x) << "the switch is on the left";
+    }
+  }
+  const picture::Region close = picture::RegionOf(part("CloseButton"));
+  const picture::Region title = picture::RegionOf(part("Header/Title"));
+  EXPECT_LT(close.x + close.width / 2, title.x + title.width / 2) << "the close button is in the left corner";
+  const picture::Region first = picture::RegionOf(part("LanguageList/English"));
+  const picture::Region second = picture::RegionOf(part("LanguageList/Chinese_Traditional"));
+  EXPECT_EQ(first.y, second.y);
+  EXPECT_GT(first.x, second.x) << "the list starts on the right";
+  const picture::Region fanpage = picture::RegionOf(part("FanpageButton"));
+  EXPECT_GT(fanpage.x, picture::RegionOf(part("TiktokButton")).x) << "the button row starts on the right";
+}
 
 class SettingLabels : public ScreenTest {
  protected:
   SettingLabels() : ScreenTest() {}
 };
 
-TEST_F(SettingLabels, EveryLanguageFitsItsLabelsOnOneLine) {
+// The size every label of `paths` shows at; 0 when they differ (or one is missing).
+int OneSize(const std::function<engine::GameObject*(const std::string&)>& find, const std::vector<std::string>& paths) {
+  int size = -1;
+  for (const std::string& path : paths) {
+    engine::GameObject* object = find(path);
+    auto* label = object != nullptr ? object->GetComponent<engine::Label>() : nullptr;
+    if (label == nullptr || (size >= 0 && label->fontSize != size)) return 0;
+    size = label->fontSize;
+  }
+  return size;
+}
+
+// In each of the 18 languages every label fits, and the labels that belong together (the rows'
+// captions, the language names, the two social buttons) show at one size, none below its floor.
+TEST_F(SettingLabels, EveryLanguageFitsItsLabelsAndEachGroupShowsOneSize) {
+  std::vector<std::string> rows, names;
+  for (const char* row : {"Music", "Sound", "Vibration", "LanguageTitle"}) rows.push_back(std::string(row) + "/Label");
+  for (const std::string& language : SettingController::Languages()) {
+    names.push_back("LanguageList/" + language + "/TxtOff");
+    names.push_back("LanguageList/" + language + "/On/TxtOn");
+  }
+  auto find = [this](const std::string& part) { return Find(Part("Setting_default", part)); };
   for (const char* language : SupportedLanguage::all) {
     SCOPED_TRACE(language);
     LocalizationController::SetLanguage(language);
     ASSERT_NE(Open<Scenes::Setting>(), nullptr);
     w.Step();
     EXPECT_TRUE(picture::EveryLabelFits(Find("Setting_default/Canvas")));
+    EXPECT_GE(OneSize(find, rows), UiKit::Metrics::MinBodySize) << "the rows' captions";
+    EXPECT_GE(OneSize(find, names), UiKit::Metrics::MinSmallSize) << "the language names";
+    EXPECT_GE(OneSize(find, {"FanpageButton/Label", "TiktokButton/Label"}), UiKit::Metrics::MinButtonSize)
+        << "the social buttons";
     Back();
   }
 }
