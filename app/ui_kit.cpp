@@ -25,6 +25,10 @@ namespace {
 constexpr float kPanelMarginSide = 16.f;
 constexpr float kPanelMarginTop = 8.f;
 constexpr float kPanelMarginBottom = 32.f;
+// A card's title sits this far above the foot of its header band; a title of two lines has
+// this much more room in all.
+constexpr float kTitleBelow = 8.f;
+constexpr float kTitleMargin = 24.f;
 
 const char* ButtonSprite(ButtonStyle style) {
   switch (style) {
@@ -161,8 +165,8 @@ engine::Button* CreateButton(engine::Transform* parent, const std::string& name,
   face->rectTransform()->SetSizeDelta(size);
   engine::Button* button = MakeButton(face);
   engine::Label* label = CreateLabel(face->rectTransform(), "Label", caption, TextStyle::Button, Colors::OnAccent);
-  // The caption sits on the face, above the lip.
-  Stretch(label->rectTransform(), {24.f, Metrics::ButtonLip}, {24.f, 0.f});
+  // The caption sits on the face, above the lip, clear of its rounded ends.
+  Stretch(label->rectTransform(), {Metrics::CaptionInset, Metrics::ButtonLip}, {Metrics::CaptionInset, 0.f});
   return button;
 }
 
@@ -202,10 +206,46 @@ Card CreateCard(engine::Transform* parent, const std::string& name, engine::Vect
   card.title = CreateLabel(card.header->rectTransform(), "Title", title, TextStyle::Title, Colors::OnAccent);
   // Clear of the close button on the right, and as far in on the left so that it stays centred.
   const float side = close == CardClose::Button ? 150.f : 40.f;
-  Stretch(card.title->rectTransform(), {side, 8.f}, {side, 0.f});
-  FitText(card.title, TextFit::OneLine, 36);
+  Stretch(card.title->rectTransform(), {side, kTitleBelow}, {side, 0.f});
+  FitText(card.title, TextFit::OneLine, Metrics::MinTitleSize);
   if (close == CardClose::Button) card.close = CreatePanelCloseButton(card.panel);
   return card;
+}
+
+LabelGroup* FitTitleAndBody(const Card& card, engine::Label* body, std::function<void(float headerHeight)> layOut) {
+  // The title's box hangs from the header's top and grows down with its lines; the band
+  // follows it.
+  engine::RectTransform* title = card.title->rectTransform();
+  const float side = title->offsetMin().x;
+  Place(title, Anchor::StretchTop, {0.f, Metrics::HeaderHeight - kTitleBelow}, {side, 0.f});
+  auto* group = card.panel->gameObject()->AddComponent<LabelGroup>();
+  group->Add(card.title, TextFit::OneLineElseWrap, Metrics::MinTitleSize, true);
+  group->Add(body, TextFit::Lines, Metrics::MinBodySize, true);
+  engine::Ref<engine::RectTransform> header = RectOf(card.header);
+  engine::Ref<engine::RectTransform> titleRect = title;
+  group->onFitted = [header, titleRect, layOut = std::move(layOut)] {
+    float height = Metrics::HeaderHeight;
+    engine::RectTransform* band = header.Get();
+    engine::RectTransform* box = titleRect.Get();
+    if (band != nullptr && box != nullptr) {
+      // Lines that fill their box need the margin that one line centred in the band has.
+      const bool taller = box->rect().height > Metrics::HeaderHeight - kTitleBelow;
+      box->SetAnchoredPosition({box->anchoredPosition().x, taller ? -kTitleMargin / 2.f : 0.f});
+      if (taller) height = box->rect().height + kTitleBelow + kTitleMargin;
+      band->SetSizeDelta({band->sizeDelta().x, height});
+    }
+    if (layOut) layOut(height);
+  };
+  return group;
+}
+
+LabelGroup* FitCaptions(std::span<engine::Button* const> buttons) {
+  if (buttons.empty() || buttons.front() == nullptr) return nullptr;
+  engine::Transform* parent = buttons.front()->transform()->parent();
+  engine::GameObject* owner = parent != nullptr ? parent->gameObject() : buttons.front()->gameObject();
+  auto* group = owner->AddComponent<LabelGroup>();
+  for (engine::Button* button : buttons) group->Add(CaptionOf(button), TextFit::OneLineElseWrap, Metrics::MinButtonSize);
+  return group;
 }
 
 engine::InputField* CreateTextField(engine::Transform* parent, const std::string& name, const std::string& placeholder,

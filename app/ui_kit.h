@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/ui_kit_direction.h"
@@ -77,6 +79,7 @@ inline constexpr float Padding = 56.f;       // inside panels
 inline constexpr float Gap = 32.f;           // between neighbours
 inline constexpr float ButtonHeight = 152.f; // the face is 136, the lip below it 16
 inline constexpr float ButtonLip = 16.f;
+inline constexpr float CaptionInset = 40.f;  // a button's caption from the ends of its face
 inline constexpr float HeaderHeight = 136.f;
 inline constexpr float BarHeight = 48.f;
 }  // namespace Metrics
@@ -144,6 +147,16 @@ struct Card {
 enum class CardClose { None, Button };
 Card CreateCard(engine::Transform* parent, const std::string& name, engine::Vector2 size, const std::string& title,
                 engine::Color header = Colors::Rose, CardClose close = CardClose::None);
+// The card's title and its body text (a label under its panel, in a box anchored at its top)
+// fitted as one group: they keep the ratio of their sizes, the title on one line when it can,
+// else on two in a header band that grows to hold them, the body wrapped and growing
+// downwards. After every fit `layOut` gets the header band's height: stack the card's content
+// below it there.
+LabelGroup* FitTitleAndBody(const Card& card, engine::Label* body, std::function<void(float headerHeight)> layOut);
+// The captions of buttons that belong together (a row or a column) fitted to one size, one
+// line each when they can. The group lives on the first button's parent.
+LabelGroup* FitCaptions(std::span<engine::Button* const> buttons);
+
 // A text field: a soft rounded face named `name` (place and size its rect), a greyed italic
 // `placeholder` and the typed text, both inset 36 from the sides.
 engine::InputField* CreateTextField(engine::Transform* parent, const std::string& name, const std::string& placeholder,

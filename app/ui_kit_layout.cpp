@@ -140,6 +140,17 @@ void PlaceInColumn(std::span<engine::RectTransform* const> items, float gap, Anc
   PlaceInLine(items, 1, gap, anchor, inset);
 }
 
+float StackFromTop(std::span<const Stacked> pieces, float top) {
+  float at = top;
+  for (const Stacked& piece : pieces) {
+    if (piece.rect == nullptr || !piece.rect->gameObject()->activeSelf()) continue;
+    at += piece.gapAbove;
+    PlaceFromTop(piece.rect, at);
+    at += piece.rect->sizeDelta().y;
+  }
+  return at;
+}
+
 float CardGrid::Height(int count) const {
   const int columnCount = std::max(1, columns);
   const int rows = (std::max(0, count) + columnCount - 1) / columnCount;

@@ -50,6 +50,18 @@ void PlaceInRow(std::span<engine::RectTransform* const> items, float gap, Anchor
 void PlaceInColumn(std::span<engine::RectTransform* const> items, float gap, Anchor anchor = Anchor::Top,
                    engine::Vector2 inset = {});
 
+// One piece of a column laid down a parent: its rect (which keeps its size) and the room
+// above it.
+struct Stacked {
+  engine::RectTransform* rect = nullptr;
+  float gapAbove = 0.f;
+};
+// Lays the pieces down their parent, each centred across, the first `gapAbove` below `top`
+// and each next one its `gapAbove` below the one before; null pieces and inactive ones take no
+// room. Answers how far below the parent's top the last one ends. For cards whose texts set
+// their heights: lay them out again once the texts are fitted (LabelGroup::onFitted).
+float StackFromTop(std::span<const Stacked> pieces, float top);
+
 // A grid of equal cards, filled row by row.
 struct CardGrid {
   engine::Vector2 cell;

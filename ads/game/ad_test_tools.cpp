@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ads/admob/admob_manager.h"
 #include "ads/game/admob_add_test_device.h"
@@ -113,6 +114,7 @@ void BuildAdTestTools(Zel::View::ScreenBuild<AdTestToolsController>& s) {
   engine::Button* inspector =
       PlaceButton(card.panel, "OpenAdInspectorButton", "Open ad inspector", UiKit::ButtonStyle::Secondary, kInspectorTop);
   auto* inspectorWrapper = controller.gameObject()->AddComponent<AdInspectorWrapper>();
+  UiKit::FitCaptions(std::vector{change, inspector});
 
   engine::Ref<AdTestToolsController> self(&controller);
   field->onSubmit.AddListener([self](const std::string& id) {

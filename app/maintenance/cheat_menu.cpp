@@ -91,6 +91,7 @@ void BuildCheatMenu(Zel::View::ScreenBuild<CheatMenuController>& s) {
 
   const engine::Vector2 buttonSize{kButtonWidth, UiKit::Metrics::ButtonHeight};
   std::vector<engine::RectTransform*> column;
+  std::vector<engine::Button*> buttons;
   engine::Ref<CheatMenu> menu(cheats);
   for (const Entry& entry : entries) {
     engine::Button* button = UiKit::CreateButton(card.panel, entry.name, entry.caption, entry.style, buttonSize);
@@ -98,6 +99,7 @@ void BuildCheatMenu(Zel::View::ScreenBuild<CheatMenuController>& s) {
       if (CheatMenu* own = menu.Get()) run(*own);
     });
     column.push_back(UiKit::RectOf(button));
+    buttons.push_back(button);
   }
   engine::Button* wipe = UiKit::CreateButton(card.panel, "DeleteDataButton", "Delete Data", UiKit::ButtonStyle::Danger, buttonSize);
   engine::Ref<ManagePlayerPref> deleter(wipe->gameObject()->AddComponent<ManagePlayerPref>());
@@ -105,7 +107,9 @@ void BuildCheatMenu(Zel::View::ScreenBuild<CheatMenuController>& s) {
     if (ManagePlayerPref* own = deleter.Get()) own->DeletePlayerPref();
   });
   column.push_back(UiKit::RectOf(wipe));
+  buttons.push_back(wipe);
   UiKit::PlaceInColumn(column, kButtonGap, UiKit::Anchor::Top, {0.f, kTopToButtons});
+  UiKit::FitCaptions(buttons);
   s.animated = card.panel;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/localization/localization_controller.h"
 #include "app/ui_kit.h"
 #include "app/view/manager.h"
 #include "app/view/screen_kit.h"
@@ -24,12 +23,11 @@ engine::WorldLocal<PolicyHooks> g_policy;
 
 constexpr float kPanelWidth = 880.f;
 constexpr float kTextWidth = kPanelWidth - 2.f * UiKit::Metrics::Padding;
-constexpr float kBodyTop = UiKit::Metrics::HeaderHeight + 56.f;
-constexpr float kBodyHeight = 420.f;
+constexpr float kBodyGap = 56.f;          // below the header
+constexpr float kBodyHeight = 300.f;      // at least; a longer text grows it
 constexpr float kLinkHeight = 96.f;
+constexpr float kButtonGap = 40.f;
 constexpr float kBottom = 56.f;
-constexpr float kPanelHeight =
-    kBodyTop + kBodyHeight + UiKit::Metrics::Gap + kLinkHeight + 40.f + UiKit::Metrics::ButtonHeight + kBottom;
 
 }  // namespace
 
@@ -52,36 +50,55 @@ void PolicyAgreementController::OnReadPolicy() {
 
 namespace {
 
-void BuildPolicyAgreement(Zel::View::ScreenBuild<PolicyAgreementController>& s) {
-  UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kPanelWidth, kPanelHeight},
-                                       LocalizationController::Localize("POLICY_TITLE"));
-  UiKit::FitText(card.title, UiKit::TextFit::OneLineElseWrap, 40);
+// The link's underline as long as its words, however long the language makes them; none
+// under wrapped lines.
+void Underline(engine::Label* link, engine::Image* underline) {
+  const float width = std::min(link->preferredSize().x, kTextWidth);
+  UiKit::Place(underline->rectTransform(), UiKit::Anchor::Bottom, {width, 4.f}, {0.f, 12.f});
+  underline->gameObject()->SetActive(link->horizontalOverflow == engine::HorizontalWrapMode::Overflow);
+}
 
-  engine::Label* body = UiKit::CreateFittedLabel(card.panel, "Message", LocalizationController::Localize("POLICY_TEXT"),
-                                                 UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
-  UiKit::PlaceFromTop(body->rectTransform(), kBodyTop, {kTextWidth, kBodyHeight});
+void BuildPolicyAgreement(Zel::View::ScreenBuild<PolicyAgreementController>& s) {
+  UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kPanelWidth, 900.f}, "POLICY_TITLE");
+  UiKit::Localize(card.title);
+
+  engine::Label* body = UiKit::CreateLocalizedLabel(card.panel, "Message", "POLICY_TEXT", UiKit::TextStyle::Body,
+                                                    UiKit::Colors::Plum, UiKit::Metrics::MinBodySize);
+  UiKit::PlaceFromTop(body->rectTransform(), 0.f, {kTextWidth, kBodyHeight});
 
   // A clear face takes the taps over the whole line.
   engine::Image* linkFace = UiKit::CreateImage(card.panel, "ReadPolicyLink", "", UiKit::Hex(0xFFFFFF, 0.f));
-  UiKit::PlaceFromTop(linkFace->rectTransform(), kBodyTop + kBodyHeight + UiKit::Metrics::Gap, {kTextWidth, kLinkHeight});
+  linkFace->rectTransform()->SetSizeDelta({kTextWidth, kLinkHeight});
   engine::Button* linkButton = UiKit::MakeButton(linkFace);
-  engine::Label* link = UiKit::CreateLabel(linkFace->rectTransform(), "Label", LocalizationController::Localize("POLICY_READ"),
-                                           UiKit::TextStyle::Body, UiKit::Colors::LavenderDeep);
+  engine::Label* link = UiKit::CreateLocalizedLabel(linkFace->rectTransform(), "Label", "POLICY_READ", UiKit::TextStyle::Body,
+                                                    UiKit::Colors::LavenderDeep, UiKit::Metrics::MinBodySize);
   link->fontStyle = engine::FontStyle::Bold;
   UiKit::Stretch(link->rectTransform());
-  UiKit::FitText(link, UiKit::TextFit::OneLineElseWrap, 34);
   engine::Image* underline = UiKit::CreateImage(linkFace->rectTransform(), "Underline", "", UiKit::Colors::Lavender);
   underline->raycastTarget = false;
-  // As long as the words, however long the language makes them; none under wrapped lines.
-  const float wordsWidth = std::min(link->preferredSize().x, kTextWidth);
-  UiKit::Place(underline->rectTransform(), UiKit::Anchor::Bottom, {wordsWidth > 0.f ? wordsWidth : kTextWidth * 0.6f, 4.f},
-               {0.f, 12.f});
-  underline->gameObject()->SetActive(link->horizontalOverflow == engine::HorizontalWrapMode::Overflow);
 
   const engine::Vector2 acceptSize{520.f, UiKit::Metrics::ButtonHeight};
-  engine::Button* accept = UiKit::CreateButton(card.panel, "AcceptButton", LocalizationController::Localize("POLICY_ACCEPT"),
-                                               UiKit::ButtonStyle::Primary, acceptSize);
-  UiKit::Place(UiKit::RectOf(accept), UiKit::Anchor::Bottom, acceptSize, {0.f, kBottom});
+  engine::Button* accept = UiKit::CreateButton(card.panel, "AcceptButton", "POLICY_ACCEPT", UiKit::ButtonStyle::Primary,
+                                               acceptSize);
+  UiKit::FitText(UiKit::Localize(UiKit::CaptionOf(accept)), UiKit::TextFit::OneLine, UiKit::Metrics::MinButtonSize);
+
+  // The card grows with its text: laid out again whenever its texts are fitted.
+  engine::Ref<engine::RectTransform> panel = card.panel, bodyRect = body->rectTransform(),
+                                     linkRect = linkFace->rectTransform(), acceptRect = UiKit::RectOf(accept);
+  auto layOut = [panel, bodyRect, linkRect, acceptRect](float headerHeight) {
+    if (!panel) return;
+    const UiKit::Stacked pieces[] = {
+        {bodyRect.Get(), kBodyGap}, {linkRect.Get(), UiKit::Metrics::Gap}, {acceptRect.Get(), kButtonGap}};
+    const float height = UiKit::StackFromTop(pieces, headerHeight) + kBottom;
+    panel->SetSizeDelta({panel->sizeDelta().x, height});
+  };
+  UiKit::FitTitleAndBody(card, body, layOut);
+  auto* linkFit = card.panel->gameObject()->AddComponent<UiKit::LabelGroup>();
+  linkFit->Add(link, UiKit::TextFit::OneLineElseWrap, UiKit::Metrics::MinBodySize);
+  linkFit->onFitted = [label = engine::Ref<engine::Label>(link), line = engine::Ref<engine::Image>(underline)] {
+    if (label && line) Underline(label.Get(), line.Get());
+  };
+  layOut(UiKit::Metrics::HeaderHeight);
 
   s.On(accept, &PolicyAgreementController::OnAccept);
   s.On(linkButton, &PolicyAgreementController::OnReadPolicy);

@@ -16,12 +16,14 @@ namespace {
 
 constexpr float kPanelWidth = 880.f;
 constexpr float kTextWidth = kPanelWidth - 2.f * UiKit::Metrics::Padding;
-constexpr float kTextTop = UiKit::Metrics::HeaderHeight + 56.f;
+constexpr float kTextGap = 56.f;  // below the header
 constexpr float kButtonsBottom = 56.f;
 constexpr float kTextToButtons = 64.f;
 constexpr float kMinTextHeight = 120.f;
 constexpr float kMaxTextHeight = 1100.f;
-constexpr int kMinBodySize = 26;
+// Only a message too long for the screen at the body's floor shrinks below it, so as not to
+// lose its end.
+constexpr int kOverlongBodySize = 26;
 constexpr float kPairWidth = (kTextWidth - UiKit::Metrics::Gap) / 2.f;
 
 void SetCaption(engine::Button* button, const std::string& caption) {
@@ -36,7 +38,7 @@ void SetShown(engine::Button* button, bool shown) {
 void BuildPopup(Zel::View::ScreenBuild<PopupController>& s) {
   UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kPanelWidth, 600.f}, "NOTICE");
   engine::Label* text = UiKit::CreateLabel(card.panel, "Message", "", UiKit::TextStyle::Body);
-  UiKit::PlaceFromTop(text->rectTransform(), kTextTop, {kTextWidth, kMinTextHeight});
+  UiKit::PlaceFromTop(text->rectTransform(), UiKit::Metrics::HeaderHeight + kTextGap, {kTextWidth, kMinTextHeight});
 
   const engine::Vector2 pair{kPairWidth, UiKit::Metrics::ButtonHeight};
   engine::Button* ok = UiKit::CreateButton(card.panel, "OkButton", "OK", UiKit::ButtonStyle::Primary,
@@ -48,7 +50,13 @@ void BuildPopup(Zel::View::ScreenBuild<PopupController>& s) {
                     {0.f, kButtonsBottom});
   no->gameObject()->SetActive(false);
   yes->gameObject()->SetActive(false);
+  UiKit::FitText(UiKit::CaptionOf(ok), UiKit::TextFit::OneLine, UiKit::Metrics::MinButtonSize);
+  UiKit::FitCaptions(std::vector{no, yes});
 
+  engine::Ref<PopupController> self(&s.controller);
+  s.controller.m_TextFit = UiKit::FitTitleAndBody(card, text, [self](float headerHeight) {
+    if (PopupController* popup = self.Get()) popup->FitPanelToText(headerHeight);
+  });
   s.animated = card.panel;
   s.controller.m_Title = card.title;
   s.controller.m_Text = text;
@@ -84,7 +92,10 @@ void PopupController::ApplyRecord(const PopupData* record) {
   } else {
     m_PopupData.reset();
   }
-  FitPanelToText();
+  if (UiKit::LabelGroup* fit = m_TextFit.Get())
+    fit->Fit();
+  else
+    FitPanelToText(UiKit::Metrics::HeaderHeight);
   WireButtons();
 }
 
@@ -103,23 +114,23 @@ void PopupController::WireButtons() {
     });
 }
 
-void PopupController::FitPanelToText() {
+void PopupController::FitPanelToText(float headerHeight) {
   engine::RectTransform* panel = m_Panel.Get();
   engine::Label* text = m_Text.Get();
   if (panel == nullptr || text == nullptr) return;
   engine::RectTransform* textRect = text->rectTransform();
+  const int size = text->fontSize;
   text->resizeTextForBestFit = false;
   const float wanted = text->preferredSize().y;
-  // A message too long for the screen shrinks its type rather than losing its end.
   if (wanted > kMaxTextHeight) {
     text->resizeTextForBestFit = true;
-    text->resizeTextMinSize = kMinBodySize;
-    text->resizeTextMaxSize = UiKit::Metrics::BodySize;
+    text->resizeTextMinSize = std::min(kOverlongBodySize, size);
+    text->resizeTextMaxSize = size;
   }
   const float height = std::clamp(wanted, kMinTextHeight, kMaxTextHeight);
-  textRect->SetSizeDelta({textRect->sizeDelta().x, height});
-  panel->SetSizeDelta({panel->sizeDelta().x,
-                       kTextTop + height + kTextToButtons + UiKit::Metrics::ButtonHeight + kButtonsBottom});
+  const float top = headerHeight + kTextGap;
+  UiKit::PlaceFromTop(textRect, top, {textRect->sizeDelta().x, height});
+  panel->SetSizeDelta({panel->sizeDelta().x, top + height + kTextToButtons + UiKit::Metrics::ButtonHeight + kButtonsBottom});
 }
 
 void PopupController::OnOkButton() { Choose(true); }

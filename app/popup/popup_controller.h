@@ -7,6 +7,10 @@
 #include "app/view/screen.h"
 #include "engine/core/object.h"
 
+namespace UiKit {
+class LabelGroup;
+}  // namespace UiKit
+
 namespace engine {
 class Button;
 class Label;
@@ -33,6 +37,8 @@ class PopupController : public Zel::View::Screen<Scenes::Popup> {
   engine::Ref<engine::Button> m_NoButton;
   // The panel the scene sizes to its message; may be absent.
   engine::Ref<engine::RectTransform> m_Panel;
+  // Fits the title and the message as one group and then sizes the panel; may be absent.
+  engine::Ref<UiKit::LabelGroup> m_TextFit;
   // OnActive shows the buttons of the record's type.
   bool activateButtonsOnActive = true;
 
@@ -46,14 +52,15 @@ class PopupController : public Zel::View::Screen<Scenes::Popup> {
   virtual void OnCancelButton();
 
   const PopupData* popupData() const { return m_PopupData ? &*m_PopupData : nullptr; }
+  // Grows or shrinks the panel to fit the message, which starts below a header band of
+  // `headerHeight`.
+  void FitPanelToText(float headerHeight);
   bool okTapped() const { return m_OkTapped; }
 
  protected:
   // Shows `record` (null: none) and wires the buttons; OnOpen of popups with their own
   // data types calls it with the PopupData they carry.
   void ApplyRecord(const PopupData* record);
-  // Grows or shrinks the panel to fit the message.
-  void FitPanelToText();
 
   std::optional<PopupData> m_PopupData;
   bool m_OkTapped = false;

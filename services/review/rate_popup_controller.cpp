@@ -28,41 +28,43 @@ using engine::Vector2;
 constexpr int kStarCount = 5;
 constexpr float kCardWidth = 880.f;
 constexpr float kInnerWidth = kCardWidth - 2.f * UiKit::Metrics::Padding;
-constexpr float kHeartTop = UiKit::Metrics::HeaderHeight + 36.f;
+constexpr float kHeartGap = 36.f;  // below the header
 constexpr float kHeartSize = 220.f;
-constexpr float kMessageTop = kHeartTop + kHeartSize + 20.f;
-constexpr float kMessageHeight = 150.f;
-constexpr float kStarsTop = kMessageTop + kMessageHeight + 24.f;
+constexpr float kMessageGap = 20.f;
+constexpr float kMessageHeight = 110.f;  // at least; a longer message grows it
+constexpr float kStarsGap = 24.f;
 constexpr float kStarSize = 124.f;
 constexpr float kStarGap = 20.f;
 constexpr float kStarsWidth = kStarCount * kStarSize + (kStarCount - 1) * kStarGap;
-constexpr float kRateTop = kStarsTop + kStarSize + 56.f;
-constexpr float kNotNowTop = kRateTop + UiKit::Metrics::ButtonHeight + 12.f;
+constexpr float kRateGap = 56.f;
+constexpr float kNotNowGap = 12.f;
 constexpr float kNotNowHeight = 96.f;
-constexpr float kCardHeight = kNotNowTop + kNotNowHeight + 36.f;
+constexpr float kBottom = 36.f;
 
 void BuildRatePopup(Zel::View::ScreenBuild<RatePopupController>& s) {
   RatePopupController& controller = s.controller;
   controller.inAppReview = controller.gameObject()->AddComponent<InAppReview>();
 
-  UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kCardWidth, kCardHeight}, "RATE_TITLE");
+  UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kCardWidth, 1000.f}, "RATE_TITLE");
   UiKit::Localize(card.title);
   engine::Image* heart = UiKit::CreateImage(card.panel, "Heart", "UI/Rate/rate_heart");
-  UiKit::PlaceFromTop(heart->rectTransform(), kHeartTop, {kHeartSize, kHeartSize});
+  heart->rectTransform()->SetSizeDelta({kHeartSize, kHeartSize});
   heart->preserveAspect = true;
   heart->raycastTarget = false;
-  engine::Label* message =
-      UiKit::CreateLocalizedLabel(card.panel, "Message", "RATE_MESSAGE", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
-  UiKit::PlaceFromTop(message->rectTransform(), kMessageTop, {kInnerWidth, kMessageHeight});
+  engine::Label* message = UiKit::CreateLocalizedLabel(card.panel, "Message", "RATE_MESSAGE", UiKit::TextStyle::Body,
+                                                       UiKit::Colors::Plum, UiKit::Metrics::MinBodySize);
+  UiKit::PlaceFromTop(message->rectTransform(), 0.f, {kInnerWidth, kMessageHeight});
 
-  // The slider takes drags along the row; the stars over it take taps.
+  // The slider takes drags along the row; the stars over it take taps. Both run from the
+  // start side: the first star is on the right in Arabic and Hebrew.
   engine::Image* track = UiKit::CreateImage(card.panel, "RateSlider", "", {1.f, 1.f, 1.f, 0.f});
-  UiKit::PlaceFromTop(track->rectTransform(), kStarsTop, {kStarsWidth, kStarSize});
+  track->rectTransform()->SetSizeDelta({kStarsWidth, kStarSize});
   auto* slider = track->gameObject()->AddComponent<engine::Slider>();
   slider->SetMaxValue(static_cast<float>(kStarCount));
   slider->SetWholeNumbers(true);
   slider->SetValueWithoutNotify(static_cast<float>(kStarCount));
   slider->transition = engine::Selectable::Transition::None;
+  UiKit::FollowDirection(slider);
   auto* rate = track->gameObject()->AddComponent<RateSlider>();
   rate->m_Slider = slider;
   std::vector<engine::RectTransform*> stars;
@@ -81,24 +83,42 @@ void BuildRatePopup(Zel::View::ScreenBuild<RatePopupController>& s) {
     });
     stars.push_back(face->rectTransform());
   }
-  UiKit::PlaceInRow(stars, kStarGap, UiKit::Anchor::Top, {0.f, kStarsTop});
 
   const engine::Vector2 buttonSize{560.f, UiKit::Metrics::ButtonHeight};
   engine::Button* rateButton = UiKit::CreateButton(card.panel, "RateButton", "RATE_BUTTON", UiKit::ButtonStyle::Primary, buttonSize);
-  UiKit::PlaceFromTop(UiKit::RectOf(rateButton), kRateTop, buttonSize);
-  UiKit::FitText(UiKit::Localize(UiKit::CaptionOf(rateButton)), UiKit::TextFit::OneLine, 30);
+  UiKit::FitText(UiKit::Localize(UiKit::CaptionOf(rateButton)), UiKit::TextFit::OneLine, UiKit::Metrics::MinButtonSize);
   s.On(rateButton, &RatePopupController::OnRateButton);
 
   engine::Image* notNowFace = UiKit::CreateImage(card.panel, "NotNowButton", "", {1.f, 1.f, 1.f, 0.f});
-  UiKit::PlaceFromTop(notNowFace->rectTransform(), kNotNowTop, {560.f, kNotNowHeight});
+  notNowFace->rectTransform()->SetSizeDelta({560.f, kNotNowHeight});
   engine::Button* notNow = UiKit::MakeButton(notNowFace);
   engine::Label* notNowText = UiKit::CreateLocalizedLabel(notNowFace->rectTransform(), "Label", "RATE_NOT_NOW",
-                                                          UiKit::TextStyle::Body, UiKit::Colors::LavenderDeep, 28,
-                                                          UiKit::TextFit::OneLine);
+                                                          UiKit::TextStyle::Body, UiKit::Colors::LavenderDeep,
+                                                          UiKit::Metrics::MinBodySize, UiKit::TextFit::OneLine);
   notNowText->fontStyle = engine::FontStyle::Bold;
   UiKit::Stretch(notNowText->rectTransform());
   notNow->onClick.AddListener([] { Zel::View::Manager::Close(); });
   notNowFace->gameObject()->SetActive(false);
+
+  // The card grows with its message. "Not now" keeps its room while it waits to show.
+  std::vector<engine::Ref<engine::RectTransform>> starRects(stars.begin(), stars.end());
+  engine::Ref<engine::RectTransform> panel = card.panel, heartRect = heart->rectTransform(),
+                                     messageRect = message->rectTransform(), trackRect = track->rectTransform(),
+                                     rateRect = UiKit::RectOf(rateButton), notNowRect = notNowFace->rectTransform();
+  auto layOut = [=](float headerHeight) {
+    if (!panel || !trackRect || !notNowRect) return;
+    const UiKit::Stacked pieces[] = {
+        {heartRect.Get(), kHeartGap}, {messageRect.Get(), kMessageGap}, {trackRect.Get(), kStarsGap}, {rateRect.Get(), kRateGap}};
+    const float rateEnd = UiKit::StackFromTop(pieces, headerHeight);
+    std::vector<engine::RectTransform*> row;
+    for (const engine::Ref<engine::RectTransform>& star : starRects)
+      if (star) row.push_back(star.Get());
+    UiKit::PlaceInRow(row, kStarGap, UiKit::Anchor::Top, {0.f, -trackRect->anchoredPosition().y});
+    UiKit::PlaceFromTop(notNowRect.Get(), rateEnd + kNotNowGap);
+    panel->SetSizeDelta({panel->sizeDelta().x, rateEnd + kNotNowGap + kNotNowHeight + kBottom});
+  };
+  UiKit::FitTitleAndBody(card, message, layOut);
+  layOut(UiKit::Metrics::HeaderHeight);
 
   s.animated = card.panel;
   controller.rateSlider = slider;

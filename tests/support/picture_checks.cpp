@@ -82,6 +82,13 @@ Region RegionOf(const engine::GameObject* object, int screenWidth, int screenHei
 
 Region Whole(const engine::Texture2D& picture) { return {0, 0, picture.width(), picture.height()}; }
 
+::testing::AssertionResult Inside(Region inner, Region outer) {
+  if (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+      inner.y + inner.height <= outer.y + outer.height)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Describe(inner) << " is not inside " << Describe(outer);
+}
+
 ::testing::AssertionResult NotFlat(const engine::Texture2D& picture, Region region, int tolerance) {
   region = Clip(region, picture.width(), picture.height());
   if (region.empty()) return ::testing::AssertionFailure() << "the region is empty or off the picture";

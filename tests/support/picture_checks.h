@@ -29,6 +29,9 @@ Region RegionOf(const engine::GameObject* object, int screenWidth = 1080, int sc
 // The whole picture.
 Region Whole(const engine::Texture2D& picture);
 
+// `inner` lies inside `outer` (edges may touch).
+::testing::AssertionResult Inside(Region inner, Region outer);
+
 // The region holds more than one colour: something is drawn there, not just a fill. Colours
 // closer than `tolerance` (0..255 on each channel) count as one.
 ::testing::AssertionResult NotFlat(const engine::Texture2D& picture, Region region, int tolerance = 6);

@@ -277,7 +277,8 @@ TEST_F(MaintenancePicture, CheatMenuShowsEveryCheat) {
 
 TEST_F(MaintenancePicture, PolicyAgreementReadsWellInThePlayersLanguage) {
   // The policy is the first thing a new player reads, in their own language.
-  for (const char* language : {SupportedLanguage::english, SupportedLanguage::russian, SupportedLanguage::thai}) {
+  for (const char* language : {SupportedLanguage::english, SupportedLanguage::russian, SupportedLanguage::thai,
+                               SupportedLanguage::arabic, SupportedLanguage::german}) {
     SCOPED_TRACE(language);
     LocalizationController::SetLanguage(language);
     ASSERT_NE(Open<Scenes::PolicyAgreement>(), nullptr);
@@ -286,6 +287,12 @@ TEST_F(MaintenancePicture, PolicyAgreementReadsWellInThePlayersLanguage) {
     EXPECT_TRUE(picture::EveryLabelFits(Find("PolicyAgreement/Canvas")));
     for (const char* part : {"Header/Title", "Message", "ReadPolicyLink/Label", "AcceptButton"})
       EXPECT_TRUE(picture::Shows(*policy, Find(std::string("PolicyAgreement/Canvas/Panel/") + part)));
+    // Title and text keep their order of sizes, the text legible, the title inside its band.
+    auto* title = Find("PolicyAgreement/Canvas/Panel/Header/Title")->GetComponent<engine::Label>();
+    auto* text = Find("PolicyAgreement/Canvas/Panel/Message")->GetComponent<engine::Label>();
+    EXPECT_GE(text->fontSize, UiKit::Metrics::MinBodySize);
+    EXPECT_GT(title->fontSize, text->fontSize);
+    EXPECT_TRUE(picture::Inside(picture::RegionOf(title->gameObject()), picture::RegionOf(Find("PolicyAgreement/Canvas/Panel/Header"))));
     // The underline goes with a link on one line: it is drawn just under the words.
     engine::GameObject* underline = Find("PolicyAgreement/Canvas/Panel/ReadPolicyLink/Underline");
     EXPECT_EQ(underline->activeSelf(),

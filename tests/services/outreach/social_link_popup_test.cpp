@@ -110,8 +110,8 @@ TEST_F(SocialPopup, ThePolicyScreensLinkOpensThePolicyPage) {
 
 TEST_F(SocialPopupPicture, LooksRightInLongAndNonLatinLanguages) {
   Manager::SetShieldColor(UiKit::Colors::Shield);
-  for (const char* language : {SupportedLanguage::english, SupportedLanguage::german,
-                               SupportedLanguage::arabic, SupportedLanguage::thai, SupportedLanguage::japanese}) {
+  for (const char* language : {SupportedLanguage::english, SupportedLanguage::german, SupportedLanguage::arabic,
+                               SupportedLanguage::thai, SupportedLanguage::japanese, SupportedLanguage::russian}) {
     SCOPED_TRACE(language);
     LocalizationController::SetLanguage(language);
     Open();
@@ -123,6 +123,24 @@ TEST_F(SocialPopupPicture, LooksRightInLongAndNonLatinLanguages) {
     for (const char* part : {"Header/Title", "Message", "CloseButton", "FanpageButton/Glyph", "FanpageButton/Label",
                              "DiscordButton/Glyph", "DiscordButton/Label"})
       EXPECT_TRUE(picture::Shows(*shot, w.Find(std::string("SocialLinkPopup/Canvas/Panel/") + part)));
+    auto region = [this](const std::string& part) { return picture::RegionOf(w.Find("SocialLinkPopup/Canvas/Panel/" + part)); };
+    auto label = [this](const std::string& part) {
+      return w.Find("SocialLinkPopup/Canvas/Panel/" + part)->GetComponent<engine::Label>();
+    };
+    EXPECT_EQ(label("FanpageButton/Label")->fontSize, label("DiscordButton/Label")->fontSize) << "one size for the pair";
+    EXPECT_GE(label("Message")->fontSize, UiKit::Metrics::MinBodySize);
+    // In Arabic the buttons read from the right: the glyph stands before the words, on their right.
+    const bool rightToLeft = std::string(language) == SupportedLanguage::arabic;
+    for (const char* button : {"FanpageButton", "DiscordButton"}) {
+      const picture::Region glyph = region(std::string(button) + "/Glyph");
+      const picture::Region caption = region(std::string(button) + "/Label");
+      if (rightToLeft)
+        EXPECT_GE(glyph.x, caption.x + caption.width) << button;
+      else
+        EXPECT_LE(glyph.x + glyph.width, caption.x) << button;
+    }
+    const picture::Region close = region("CloseButton"), title = region("Header/Title");
+    EXPECT_EQ(close.x < title.x, rightToLeft) << "the close button is in the corner the line ends at";
     Manager::Close();
     ASSERT_TRUE(StepUntil([&] { return Manager::stackCount() == 1 && !Loaded(); }));
   }

@@ -41,6 +41,11 @@ TEST_P(ReviewPicture, RatePopupLightsTheStarsUpToTheOneTapped) {
       << "the fifth star goes out";
   EXPECT_TRUE(picture::Same(*allStars, *fourStars, picture::RegionOf(Find("RatePopup/Canvas/Panel/Star4"))))
       << "the fourth stays lit";
+  const bool rightToLeft = std::string(GetParam()) == "Arabic";
+  EXPECT_EQ(picture::RegionOf(Find("RatePopup/Canvas/Panel/Star1")).x >
+                picture::RegionOf(Find("RatePopup/Canvas/Panel/Star5")).x,
+            rightToLeft)
+      << "the stars count from the start side";
 }
 
 TEST_P(ReviewPicture, RequireInternetShowsWhyAndHowToGoOn) {
@@ -55,7 +60,7 @@ TEST_P(ReviewPicture, RequireInternetShowsWhyAndHowToGoOn) {
     EXPECT_TRUE(picture::Shows(*screen, Find(std::string("RequireInternet/Canvas/Panel/") + part)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ReviewPicture, ::testing::Values("English", "German", "Thai", "Arabic", "Japanese"),
+INSTANTIATE_TEST_SUITE_P(Languages, ReviewPicture, ::testing::Values("English", "German", "Thai", "Arabic", "Japanese", "Russian"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

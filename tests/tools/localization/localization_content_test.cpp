@@ -146,7 +146,8 @@ TEST_F(ShippedTexts, EveryCharacterHasAGlyphInItsLanguagesFonts) {
 }
 
 // The answers of the message popups fit the caption of the kit's standard button (two of them
-// side by side fill a popup) on one line in every language.
+// side by side fill a popup) on one line in every language, at a size no smaller than a
+// button's floor.
 TEST_F(ShippedTexts, PopupAnswersFitOnTheKitsButton) {
   TestWorld::Options options;
   options.packagePath = TestWorld::BakedPackage();
@@ -159,7 +160,9 @@ TEST_F(ShippedTexts, PopupAnswersFitOnTheKitsButton) {
       auto* caption = button->gameObject()->GetComponentInChildren<engine::Label>(true);
       caption->font = engine::FontLibrary::ForLanguage(Language(i));
       w.Step();
-      EXPECT_LE(caption->preferredWidth(), caption->rectTransform()->rect().width)
+      EXPECT_GT(caption->LargestFittingSize(UiKit::Metrics::MinButtonSize, caption->fontSize,
+                                            engine::HorizontalWrapMode::Overflow, caption->rectTransform()->rect().height),
+                0)
           << key << " in " << Language(i) << ": " << caption->text();
       button->gameObject()->SetActive(false);
     }
