@@ -91,6 +91,9 @@ std::optional<engine::DateTime> RewardCoin::GetCurrentTime() { return data().las
 
 void RewardCoin::Save() {
   engine::PlayerPrefs::SetString(REWARD_COIN_DATA, JsonCodec::Write(Store().data));
+  // Committed at once: a step of the ladder left for a later commit would be lost if the game
+  // ended first, and the next ad would pay less than the popup showed.
+  engine::PlayerPrefs::Save();
 }
 
 bool RewardCoin::IsToday(const std::optional<engine::DateTime>& time) {

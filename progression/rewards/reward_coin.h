@@ -40,7 +40,7 @@ class RewardCoin {
   static void SetMoney(int money);
   static void SetCurrentTime(engine::DateTime time);
   static std::optional<engine::DateTime> GetCurrentTime();
-  // Writes the record into the preferences (the caller's next commit takes it).
+  // Writes the record and commits the preferences.
   static void Save();
   // Whether `time` falls on the local calendar day of now (the same day of the same year).
   static bool IsToday(const std::optional<engine::DateTime>& time);
