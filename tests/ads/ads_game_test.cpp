@@ -19,6 +19,7 @@
 #include "platform/mobile_ads.h"
 #include "services/remote_config/firebase_remote_config_helper.h"
 #include "tests/support/package_services.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -110,7 +111,10 @@ TEST_F(GameAds, AnInterstitialAndARewardedAdPlayOverTheGameAsLabelledPanels) {
   ASSERT_NE(local, nullptr);
   ASSERT_TRUE(StepUntilWall(w, [&] { return local->panels() && local->panels()->fullScreenShowing(); }));
   w.Step();
-  if (auto screen = w.CaptureScreen()) TestWorld::SavePng(*screen, "ads_game_interstitial");
+  auto screen = w.CaptureScreen();
+  ASSERT_NE(screen, nullptr);
+  TestWorld::SavePng(*screen, "ads_game_interstitial");
+  EXPECT_TRUE(picture::Shows(*screen, w.Find("DontDestroyOnLoad/AdPanels/FullScreenAd/Card"))) << "the ad is on screen";
   ASSERT_TRUE(StepUntilWall(w, [&] { return closed.has_value(); }));
   EXPECT_TRUE(*closed);
   EXPECT_TRUE(ads->ShowingInterstitial() == false);

@@ -21,6 +21,7 @@
 #include "engine/render/texture.h"
 #include "showroom/showroom_controller.h"
 #include "tests/support/package_services.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -92,7 +93,10 @@ TEST_F(TitleStartToShowroom, AFreshGameRunsToStartAndTheTapAsksForTheShowroomWit
 
   ASSERT_TRUE(StepUntilWall(w, [&] { return start->activeInHierarchy(); }, 10.0)) << "the title reaches Start";
   w.Step(30);
-  if (auto screen = w.CaptureScreen()) TestWorld::SavePng(*screen, "title_ready_for_start");
+  auto screen = w.CaptureScreen();
+  ASSERT_NE(screen, nullptr);
+  TestWorld::SavePng(*screen, "title_ready_for_start");
+  EXPECT_TRUE(picture::Shows(*screen, start)) << "Start is there to be tapped";
 
   ASSERT_TRUE(w.Tap(PathOf(start)));
   ASSERT_TRUE(StepUntilWall(w, [] { return ShowroomController::LastRequest().has_value(); }, 20.0));
