@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world_local.h"
 #include "progression/missions/toast_claim_mission_reward.h"
+#include "services/outreach/external_link_button.h"
 
 namespace {
 
@@ -235,4 +236,5 @@ void MissionDataController::Save() {
 
 void MissionDataController::InstallProgressHook() {
   User::hooks().gainProgressMission = [](MissionType mission, int amount) { GainProgressMission(mission, amount); };
+  ExternalLinkButton::SetMissionProgressHook([](MissionType mission) { GainProgressMission(mission, 1); });
 }

@@ -11,4 +11,5 @@ inline constexpr const char* kRays = "UI/Rewards/rays";
 inline constexpr const char* kAdBadge = "UI/Rewards/ad_badge";
 inline constexpr const char* kCell = "UI/Rewards/item_cell";
 inline constexpr const char* kCounter = "UI/Rewards/counter";
+inline constexpr const char* kCheck = "UI/Rewards/check";
 }  // namespace RewardArt
