@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/theme/theme_colors.h"
 #include "app/ui_kit.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -90,7 +91,7 @@ Hsv ColourIn(const engine::Sprite& sprite, int left, int top, int width, int hei
 }
 
 // The theme's own colours (its palette in the UI kit) that the title's pictures may take.
-bool InThePalette(const Hsv& colour, const UiKit::ThemePalette& palette) {
+bool InThePalette(const Hsv& colour, const ThemeColors& palette) {
   for (const engine::Color& c : {palette.accent, palette.accentDeep, palette.highlight, palette.backdropDeep}) {
     Hsv p = ToHsv(c.r, c.g, c.b);
     if (HueApart(colour.h, p.h) <= 24.f && std::fabs(colour.s - p.s) <= 0.35f) return true;
@@ -142,7 +143,7 @@ TEST(TitleArt, TheFrameTheRibbonAndTheButtonOfAThemeBelongTogether) {
     SCOPED_TRACE(theme);
     auto atlas = TitleAtlas(theme);
     ASSERT_TRUE(atlas);
-    UiKit::ThemePalette palette = UiKit::Theme(theme);
+    const ThemeColors& palette = ThemeColorsOf(theme);
     Hsv ribbon = ColourIn(*atlas->GetSprite("title_ribbon"), 380, 110, 160, 40);     // the band's face
     Hsv button = ColourIn(*atlas->GetSprite("button_start"), 50, 60, 60, 40);        // the button's face
     Hsv frame = ColourIn(*atlas->GetSprite("title_frame"), 52, 340, 12, 60);         // the frame's left side

@@ -59,7 +59,7 @@ class MainSceneLook : public ::testing::Test {
     ASSERT_NE(w.Find(kRoot), nullptr);
   }
   void StepUntilStartShows(TestWorld& w) {
-    ASSERT_TRUE(StepUntilWall(w, [&] { return Shows(w, kStart); }, 30.0)) << "start-up never showed Start";
+    ASSERT_TRUE(StepUntil(w, [&] { return Shows(w, kStart); }, 30.0)) << "start-up never showed Start";
     // Let the bar and the breathing Start button settle into a typical frame.
     w.Step(3);
   }
