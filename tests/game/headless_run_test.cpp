@@ -121,8 +121,6 @@ void SetEveryWait(const fs::path& folder, double seconds) {
 
 TEST(HeadlessGame, TenSecondsOfGameTimeWithThePackagesServicesReachStartWithoutAnErrorOrWarning) {
   engine::Debug::SetConsoleEnabled(false);
-  Zel::View::Manager::Reset();
-  NonFatalReport::ResetForTests();
   TestWorld::Options options;
   options.packagePath = TestWorld::BakedPackage();
   options.localServices = true;
@@ -136,7 +134,6 @@ TEST(HeadlessGame, TenSecondsOfGameTimeWithThePackagesServicesReachStartWithoutA
   EXPECT_TRUE(start->activeInHierarchy()) << "still loading after 10 s of game time";
   for (const TestWorld::LogEntry& entry : w.logs())
     EXPECT_TRUE(entry.type == engine::LogType::Log) << engine::LogTypeName(entry.type) << ": " << entry.message;
-  NonFatalReport::ResetForTests();
   engine::Debug::SetConsoleEnabled(true);
 }
 
