@@ -17,6 +17,9 @@
 
 void BuyItemPopupController::OnOpen() {
   ItemReceivedPopupBase::OnOpen();
+  // A record left with the default title shows the popup's own.
+  if (engine::Label* title = m_Title.Get(); title != nullptr && (!popupData() || popupData()->title == PopupData().title))
+    title->SetText(LocalizationController::Localize("BUY_TITLE"));
   buyingItem.reset();
   if (sceneData && sceneData->itemReceiveData.itemStacksInGift && !sceneData->itemReceiveData.itemStacksInGift->empty())
     buyingItem = sceneData->itemReceiveData.itemStacksInGift->front().item;
