@@ -16,6 +16,7 @@
 #include "app/view/manager_object.h"
 #include "dolls/background_effects.h"
 #include "engine/core/world.h"
+#include "progression/register_progression.h"
 #include "services/register_services.h"
 
 void RegisterGame(engine::World& world) {
@@ -35,5 +36,6 @@ void RegisterGame(engine::World& world) {
   RegisterServices(world);
   RegisterAds(world);
   RegisterAdHooks(world);
+  RegisterProgression(world);
   RegisterMainScene(world);
 }
