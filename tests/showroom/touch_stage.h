@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -57,13 +56,4 @@ inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected, float t
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-// A component added to an inactive object, so that its fields are set before it wakes;
-// activate the object to wake it.
-template <class T>
-T* Dormant(const std::string& name, engine::Transform* parent = nullptr) {
-  engine::GameObject* object = engine::GameObject::Create(name, parent);
-  object->SetActive(false);
-  return object->AddComponent<T>();
 }
