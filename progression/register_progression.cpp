@@ -1,0 +1,3 @@
+#include "progression/register_progression.h"
+
+void RegisterProgression(engine::World&) {}
