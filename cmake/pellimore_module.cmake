@@ -124,7 +124,11 @@ function(pellimore_finish_modules)
     add_test(NAME layering
       COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DGRAPH=${PROJECT_BINARY_DIR}/module_graph.cmake
               -P ${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake)
-    set_tests_properties(layering PROPERTIES LABELS layering)
+    add_test(NAME layering_check_catches_planted_includes
+      COMMAND ${CMAKE_COMMAND} -DRECIPE=${PROJECT_SOURCE_DIR}/cmake/pellimore_module.cmake
+              -DCHECKER=${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake -DWORK=${PROJECT_BINARY_DIR}/layering-fixture
+              -P ${PROJECT_SOURCE_DIR}/tests/cmake/check_layering_test.cmake)
+    set_tests_properties(layering layering_check_catches_planted_includes PROPERTIES LABELS layering)
   endif()
 endfunction()
 
