@@ -14,13 +14,14 @@
 #include <unistd.h>
 
 #include "engine/core/debug.h"
+#include "tests/support/test_world.h"
 #include "tools/package_baker.h"
 
 namespace baker_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path RealContent() { return PELLIMORE_CONTENT_DIR; }
+inline fs::path RealContent() { return TestWorld::SourceFolder() / "content"; }
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {

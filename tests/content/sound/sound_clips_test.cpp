@@ -7,7 +7,7 @@
 #include "engine/audio/audio_clip.h"
 #include "tests/support/test_world.h"
 #include "tests/tools/baker_fixture.h"
-#include "tests/tools/sound/sound_measure.h"
+#include "tests/content/sound/sound_measure.h"
 #include "tools/sound_baker.h"
 
 // The clips baked from the real content/sounds/, judged by the numbers a listener hears.

@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "tests/tools/baker_fixture.h"
-#include "tests/tools/sound/sound_measure.h"
+#include "tests/content/sound/sound_measure.h"
 #include "tools/sound_baker.h"
 
 namespace {

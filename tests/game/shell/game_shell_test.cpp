@@ -44,7 +44,9 @@ class GameShell : public ::testing::Test {
 
 TEST_F(GameShell, StartsWithEveryShellTemplateAndSceneAndNoError) {
   for (const char* path : {"AudioManager", "ThemeManager", "LocalizeDataManager", "ToastMessageCanvas",
-                           "ToastMessageCustom", "Tutorial/TextBubble", "Tutorial/HandPointer", "ManagerObject"})
+                           "ToastMessageCustom", "Tutorial/TextBubble", "Tutorial/HandPointer", "ManagerObject",
+                           // the dolls module's, through RegisterDolls
+                           "BackgroundEffects/effect_620"})
     EXPECT_TRUE(w.world().resources().HasTemplate(path)) << path;
   for (const char* scene : {"Setting_default", "Setting_halloween", "Setting_christmas", "CheatMenu",
                             "PolicyAgreement", "Popup"})

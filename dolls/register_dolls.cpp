@@ -1,0 +1,6 @@
+#include "dolls/register_dolls.h"
+
+#include "dolls/background_effects.h"
+#include "engine/core/world.h"
+
+void RegisterDolls(engine::World& world) { RegisterBackgroundEffects(world.resources()); }
