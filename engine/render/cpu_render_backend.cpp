@@ -234,9 +234,15 @@ struct CopyKeyHash {
 constexpr size_t kSmallestCopy = 256;
 
 // Shapes of fewer pixels than this are filled on one thread, and bands have at least
-// kBandRows rows: below that, handing out the work costs more than it saves.
+// kBandRows rows: below that, handing out the work costs more than it saves. Larger shapes
+// get one helper for every kPixelsPerHelper pixels, up to the pool's size.
 constexpr int64_t kSmallestShared = 4096;
+constexpr int64_t kPixelsPerHelper = 4096;
 constexpr int kBandRows = 8;
+
+int HelpersFor(int64_t pixels, int most) {
+  return static_cast<int>(std::min<int64_t>(most, pixels / kPixelsPerHelper));
+}
 
 int HelperThreads() {
   const char* setting = std::getenv("PELLIMORE_CPU_RENDER_THREADS");
@@ -434,14 +440,14 @@ class Painter {
       return;
     }
     if (m_workers == nullptr) m_workers = std::make_unique<CpuRasterWorkers>(HelperThreads());
-    const int helpers = m_workers->threadCount();
+    const int helpers = HelpersFor(pixels, m_workers->maxHelpers());
     if (helpers == 0) {
       part(rowMin, rowMax);
       return;
     }
     // More bands than threads, so that a thread slowed down does not hold up the others.
     const int bands = std::min(rows / kBandRows, (helpers + 1) * 3);
-    m_workers->Run(bands, [&](int band) {
+    m_workers->Run(bands, helpers, [&](int band) {
       part(rowMin + static_cast<int>(int64_t{rows} * band / bands),
            rowMin + static_cast<int>(int64_t{rows} * (band + 1) / bands) - 1);
     });
@@ -742,10 +748,11 @@ void CpuRenderBackend::Clear(Color color) {
   // Once helpers draw, the rows they drew sit in their caches: clearing them there is quicker
   // than fetching them all to this thread.
   const int bands = area.height / kBandRows;
-  if (m_workers != nullptr && m_workers->threadCount() > 0 && int64_t{area.width} * area.height >= kSmallestShared &&
-      bands >= 2) {
-    const int parts = std::min(bands, (m_workers->threadCount() + 1) * 2);
-    m_workers->Run(parts, [&](int part) {
+  const int64_t pixels = int64_t{area.width} * area.height;
+  const int helpers = m_workers != nullptr ? HelpersFor(pixels, m_workers->threadCount()) : 0;
+  if (helpers > 0 && pixels >= kSmallestShared && bands >= 2) {
+    const int parts = std::min(bands, (helpers + 1) * 2);
+    m_workers->Run(parts, helpers, [&](int part) {
       rows(area.y + static_cast<int>(int64_t{area.height} * part / parts),
            area.y + static_cast<int>(int64_t{area.height} * (part + 1) / parts) - 1);
     });

@@ -44,6 +44,8 @@ class CpuRenderBackend final : public IRenderBackend {
   size_t cachedTextureCount() const { return m_images.size(); }
   size_t targetCount() const { return m_targets.size(); }
   size_t scaledCopyCount() const;
+  // The helper threads, once a large shape has asked for them; null before.
+  const CpuRasterWorkers* workers() const { return m_workers.get(); }
 
   // Pixels packed as bytes R, G, B, A in one little-endian word.
   struct Surface {
