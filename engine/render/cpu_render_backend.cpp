@@ -705,7 +705,11 @@ CpuRenderBackend::CpuRenderBackend(int width, int height)
   m_copies->budget = std::max<size_t>(size_t{1} << 20, m_screen.pixels.size() * 4);
 }
 
-void CpuRenderBackend::Present() { m_copies->EndFrame(); }
+void CpuRenderBackend::Present() {
+  // A frame that drew nothing (an unchanged screen) used no copy and drops none.
+  if (m_drewSincePresent) m_copies->EndFrame();
+  m_drewSincePresent = false;
+}
 
 size_t CpuRenderBackend::scaledCopyCount() const { return m_copies->copies.size(); }
 
@@ -739,6 +743,7 @@ IntRect CpuRenderBackend::DrawableArea() const {
 }
 
 void CpuRenderBackend::Clear(Color color) {
+  m_drewSincePresent = true;
   const uint32_t value = Pack(Color32::From(color));
   const IntRect area = DrawableArea();
   const auto rows = [&](int first, int last) {
@@ -800,6 +805,7 @@ void CpuRenderBackend::DrawTriangles(const Texture2D* texture, const Vertex* ver
     image = Prepare(*texture, blend == BlendMode::None);
     if (image == nullptr) return;
   }
+  m_drewSincePresent = true;
   Painter painter(*m_current, area, image, texture, blend, m_columns, *m_copies, m_workers);
   const int count = indices != nullptr ? indexCount : vertexCount - vertexCount % 3;
   auto triangle = [&](int at, int* out) {

@@ -36,7 +36,8 @@ class CpuRenderBackend final : public IRenderBackend {
   void DrawTriangles(const Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount, BlendMode blend = BlendMode::Alpha) override;
   bool ReadPixels(IntRect rect, std::vector<Color32>& out) override;
-  // Ends the frame: resampled copies that it did not use are dropped. Nothing is shown.
+  // Ends the frame: resampled copies that a frame which drew did not use are dropped.
+  // Nothing is shown.
   void Present() override;
   void ForgetTexture(uint64_t textureId) override;
 
@@ -83,6 +84,7 @@ class CpuRenderBackend final : public IRenderBackend {
   std::vector<int32_t> m_columns;  // scratch for upright shapes
   std::unique_ptr<ScaledCopies> m_copies;
   std::unique_ptr<CpuRasterWorkers> m_workers;  // started with the first large shape
+  bool m_drewSincePresent = false;
 };
 
 // The backend headless runs draw with, as the environment variable

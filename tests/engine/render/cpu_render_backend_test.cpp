@@ -564,7 +564,7 @@ TEST(CpuRenderBackendTest, RenderTargetsKeepTheirPixelsAndCopiesFollowTheTexture
   options.screenHeight = 16;
   TestWorld tw(options);
   RenderSystem system(tw.world(), std::make_unique<CpuRenderBackend>(16, 16));
-  auto& backend = static_cast<CpuRenderBackend&>(system.backend());
+  auto& backend = static_cast<CpuRenderBackend&>(system.device());
   const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
   const Vertex left[4] = {{0, 0, 0, 0, red}, {4, 0, 0, 0, red}, {4, 8, 0, 0, red}, {0, 8, 0, 0, red}};
   {
@@ -637,7 +637,10 @@ TEST(CpuRenderBackendTest, ShapesAtRestDrawFromScaledCopiesWithTheSamePixels) {
     backend.Present();
   }
   backend.Present();
-  EXPECT_EQ(backend.scaledCopyCount(), 0u) << "a frame without the shape drops its copy";
+  EXPECT_EQ(backend.scaledCopyCount(), 1u) << "a frame that draws nothing (an unchanged screen) keeps the copy";
+  backend.Clear(Color(0, 0, 0, 1));
+  backend.Present();
+  EXPECT_EQ(backend.scaledCopyCount(), 0u) << "a frame that draws without the shape drops its copy";
 
   // New pixels make new samples, with or without a copy.
   for (int frame = 0; frame < 2; ++frame) {
