@@ -244,6 +244,15 @@ int HelpersFor(int64_t pixels, int most) {
   return static_cast<int>(std::min<int64_t>(most, pixels / kPixelsPerHelper));
 }
 
+CpuRenderBackend::Surface::Pixels Allocate(size_t count) {
+  return {std::make_unique_for_overwrite<uint32_t[]>(count), count};
+}
+
+bool Within(const IntRect& inner, const IntRect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
 int HelperThreads() {
   const char* setting = std::getenv("PELLIMORE_CPU_RENDER_THREADS");
   if (setting == nullptr || setting[0] == '\0') return CpuRasterWorkers::SuggestedThreads();
@@ -657,17 +666,20 @@ class Painter {
   Texels m_texels;
 };
 
-void Convert(const Texture2D& texture, std::vector<uint32_t>& out, bool premultiply) {
+// Answers whether every texel is opaque.
+bool Convert(const Texture2D& texture, std::vector<uint32_t>& out, bool premultiply) {
   const int width = texture.width(), height = texture.height();
   const int bpp = texture.format() == TextureFormat::RGBA32 ? 4 : 3;
   const size_t stride = static_cast<size_t>(width) + 2;
   out.resize(stride * (static_cast<size_t>(height) + 2));
   const uint8_t* raw = texture.rawData().data();
+  uint32_t alphas = 255;
   for (int y = 0; y < height; ++y) {
     const uint8_t* from = raw + static_cast<size_t>(height - 1 - y) * width * bpp;
     uint32_t* to = out.data() + stride * (y + 1) + 1;
     for (int x = 0; x < width; ++x, from += bpp) {
       const uint32_t a = bpp == 4 ? from[3] : 255u;
+      alphas &= a;
       const uint32_t p = from[0] | static_cast<uint32_t>(from[1]) << 8 | static_cast<uint32_t>(from[2]) << 16 | a << 24;
       to[x] = premultiply ? Premultiply(p) : p;
     }
@@ -676,6 +688,7 @@ void Convert(const Texture2D& texture, std::vector<uint32_t>& out, bool premulti
   }
   std::copy_n(out.data() + stride, stride, out.data());
   std::copy_n(out.data() + stride * height, stride, out.data() + stride * (height + 1));
+  return alphas == 255;
 }
 
 void FindShown(CpuRenderBackend::Image& image) {
@@ -699,13 +712,16 @@ CpuRenderBackend::CpuRenderBackend(int width, int height)
     : m_current(&m_screen), m_copies(std::make_unique<ScaledCopies>()) {
   m_screen.width = std::max(0, width);
   m_screen.height = std::max(0, height);
-  m_screen.pixels.assign(static_cast<size_t>(m_screen.width) * m_screen.height, Pack(Color32{0, 0, 0, 255}));
+  m_screen.pixels = Allocate(static_cast<size_t>(m_screen.width) * m_screen.height);
+  // The screen starts black, as SDL's does.
+  m_pendingClear = PendingClear{Pack(Color32{0, 0, 0, 255}), IntRect{0, 0, m_screen.width, m_screen.height}};
   // Four screens of copies: plenty for a real screen, and a bound on memory (32 MB at the
   // full logical screen) for pathological ones.
   m_copies->budget = std::max<size_t>(size_t{1} << 20, m_screen.pixels.size() * 4);
 }
 
 void CpuRenderBackend::Present() {
+  FlushClear();
   // A frame that drew nothing (an unchanged screen) used no copy and drops none.
   if (m_drewSincePresent) m_copies->EndFrame();
   m_drewSincePresent = false;
@@ -716,6 +732,7 @@ size_t CpuRenderBackend::scaledCopyCount() const { return m_copies->copies.size(
 CpuRenderBackend::~CpuRenderBackend() = default;
 
 void CpuRenderBackend::SetTarget(RenderTexture* target) {
+  FlushClear();
   m_clip.reset();
   if (target == nullptr) {
     m_current = &m_screen;
@@ -723,14 +740,15 @@ void CpuRenderBackend::SetTarget(RenderTexture* target) {
     return;
   }
   auto [it, made] = m_targets.try_emplace(target->id());
+  m_current = &it->second;
+  m_targetId = target->id();
   if (made) {
     // A new target starts transparent.
     it->second.width = target->width();
     it->second.height = target->height();
-    it->second.pixels.assign(static_cast<size_t>(target->width()) * target->height(), 0);
+    it->second.pixels = Allocate(static_cast<size_t>(target->width()) * target->height());
+    m_pendingClear = PendingClear{0, IntRect{0, 0, target->width(), target->height()}};
   }
-  m_current = &it->second;
-  m_targetId = target->id();
 }
 
 IntRect CpuRenderBackend::DrawableArea() const {
@@ -744,8 +762,17 @@ IntRect CpuRenderBackend::DrawableArea() const {
 
 void CpuRenderBackend::Clear(Color color) {
   m_drewSincePresent = true;
-  const uint32_t value = Pack(Color32::From(color));
   const IntRect area = DrawableArea();
+  if (area.width <= 0 || area.height <= 0) return;
+  if (m_pendingClear && !Within(m_pendingClear->area, area)) FlushClear();
+  m_pendingClear = PendingClear{Pack(Color32::From(color)), area};
+}
+
+void CpuRenderBackend::FlushClear() {
+  if (!m_pendingClear) return;
+  const uint32_t value = m_pendingClear->value;
+  const IntRect area = m_pendingClear->area;
+  m_pendingClear.reset();
   const auto rows = [&](int first, int last) {
     for (int y = first; y <= last; ++y)
       std::fill_n(m_current->pixels.data() + static_cast<size_t>(y) * m_current->width + area.x, area.width, value);
@@ -788,7 +815,7 @@ const CpuRenderBackend::Image* CpuRenderBackend::Prepare(const Texture2D& textur
     image.height = height;
     image.format = texture.format();
     image.straight.clear();
-    Convert(texture, image.premultiplied, true);
+    image.opaque = Convert(texture, image.premultiplied, true);
     FindShown(image);
   }
   if (straight && image.straight.empty()) Convert(texture, image.straight, false);
@@ -806,6 +833,14 @@ void CpuRenderBackend::DrawTriangles(const Texture2D* texture, const Vertex* ver
     if (image == nullptr) return;
   }
   m_drewSincePresent = true;
+  if (m_pendingClear) {
+    // A picture that hides the whole cleared area makes the clear pointless.
+    if (Covers(m_pendingClear->area, image, vertices, vertexCount, indices, indexCount, blend) &&
+        (texture == nullptr || image != nullptr) && Within(m_pendingClear->area, area))
+      m_pendingClear.reset();
+    else
+      FlushClear();
+  }
   Painter painter(*m_current, area, image, texture, blend, m_columns, *m_copies, m_workers);
   const int count = indices != nullptr ? indexCount : vertexCount - vertexCount % 3;
   auto triangle = [&](int at, int* out) {
@@ -831,7 +866,51 @@ void CpuRenderBackend::DrawTriangles(const Texture2D* texture, const Vertex* ver
   }
 }
 
+bool CpuRenderBackend::Covers(const IntRect& area, const Image* image, const Vertex* vertices, int vertexCount,
+                              const int* indices, int indexCount, BlendMode blend) const {
+  if (blend == BlendMode::Additive) return false;
+  // Exactly two triangles over four corners of one upright rectangle, split along a diagonal.
+  int corners[6];
+  if (indices != nullptr) {
+    if (indexCount != 6) return false;
+    std::copy(indices, indices + 6, corners);
+  } else {
+    if (vertexCount != 6) return false;
+    for (int i = 0; i < 6; ++i) corners[i] = i;
+  }
+  for (int c : corners)
+    if (c < 0 || c >= vertexCount) return false;
+  float minX = vertices[corners[0]].x, maxX = minX, minY = vertices[corners[0]].y, maxY = minY;
+  for (int c : corners) {
+    const Vertex& v = vertices[c];
+    if (blend == BlendMode::Alpha && v.color.a != 255) return false;
+    minX = std::min(minX, v.x);
+    maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y);
+    maxY = std::max(maxY, v.y);
+  }
+  if (blend == BlendMode::Alpha && image != nullptr && !image->opaque) return false;
+  // Corner numbers 0..3 as (right, bottom) bits; each triangle leaves one corner out, and
+  // two triangles tile the rectangle when those are opposite corners.
+  int missing[2];
+  for (int t = 0; t < 2; ++t) {
+    int seen = 0;
+    for (int k = 0; k < 3; ++k) {
+      const Vertex& v = vertices[corners[t * 3 + k]];
+      const bool left = v.x == minX, right = v.x == maxX, top = v.y == minY, bottom = v.y == maxY;
+      if ((left == right) || (top == bottom)) return false;
+      seen |= 1 << ((right ? 1 : 0) | (bottom ? 2 : 0));
+    }
+    if (std::popcount(static_cast<unsigned>(seen)) != 3) return false;
+    missing[t] = std::countr_zero(static_cast<unsigned>(~seen & 15));
+  }
+  if ((missing[0] ^ missing[1]) != 3) return false;
+  return minX <= static_cast<float>(area.x) && minY <= static_cast<float>(area.y) &&
+         maxX >= static_cast<float>(area.x + area.width) && maxY >= static_cast<float>(area.y + area.height);
+}
+
 bool CpuRenderBackend::ReadPixels(IntRect rect, std::vector<Color32>& out) {
+  FlushClear();
   const Surface& surface = *m_current;
   if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > surface.width ||
       rect.y + rect.height > surface.height)
@@ -848,7 +927,10 @@ void CpuRenderBackend::ForgetTexture(uint64_t textureId) {
   m_images.erase(textureId);
   m_copies->Forget(textureId);
   if (auto it = m_targets.find(textureId); it != m_targets.end()) {
-    if (m_targetId == textureId) SetTarget(nullptr);
+    if (m_targetId == textureId) {
+      m_pendingClear.reset();  // nobody will see that target again
+      SetTarget(nullptr);
+    }
     m_targets.erase(it);
   }
 }

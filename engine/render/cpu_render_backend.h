@@ -48,10 +48,19 @@ class CpuRenderBackend final : public IRenderBackend {
   // The helper threads, once a large shape has asked for them; null before.
   const CpuRasterWorkers* workers() const { return m_workers.get(); }
 
-  // Pixels packed as bytes R, G, B, A in one little-endian word.
+  // Pixels packed as bytes R, G, B, A in one little-endian word. They are allocated unset:
+  // a surface is filled (see PendingClear) before anything reads it, so that memory nobody
+  // draws into is never touched.
   struct Surface {
+    struct Pixels {
+      std::unique_ptr<uint32_t[]> words;
+      size_t count = 0;
+      uint32_t* data() { return words.get(); }
+      const uint32_t* data() const { return words.get(); }
+      size_t size() const { return count; }
+    };
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+    Pixels pixels;
   };
   // A texture converted for sampling: rows top to bottom, inside a border of one texel
   // copied from the edge, so that a bilinear tap never reads past the picture.
@@ -66,6 +75,7 @@ class CpuRenderBackend final : public IRenderBackend {
     // (-1 to width, with the border's) of a texel that is not fully transparent; first is
     // past last on rows with none.
     std::vector<int32_t> shownFirst, shownLast;
+    bool opaque = false;  // every texel has alpha 255
     int stride() const { return width + 2; }
   };
   struct ScaledCopies;
@@ -73,12 +83,25 @@ class CpuRenderBackend final : public IRenderBackend {
  private:
   const Image* Prepare(const Texture2D& texture, bool straight);
   IntRect DrawableArea() const;
+  // Fills the current target where the pending clear says, and forgets it.
+  void FlushClear();
+  // Whether a draw writes every pixel of `area` over whatever was there: an opaque picture
+  // (or plain colour) on an upright rectangle of two triangles around it.
+  bool Covers(const IntRect& area, const Image* image, const Vertex* vertices, int vertexCount, const int* indices,
+              int indexCount, BlendMode blend) const;
 
   Surface m_screen;
   std::unordered_map<uint64_t, Surface> m_targets;  // by RenderTexture::id()
   Surface* m_current;                               // m_screen or an entry of m_targets
   uint64_t m_targetId = 0;                          // 0: the screen
   std::optional<IntRect> m_clip;
+  // A clear of the current target not yet done: the next draw may cover it all, and a
+  // later clear of as much replaces it. Anything else does it first.
+  struct PendingClear {
+    uint32_t value = 0;
+    IntRect area;
+  };
+  std::optional<PendingClear> m_pendingClear;
   std::unordered_map<uint64_t, Image> m_images;  // by Texture2D::id()
   uint64_t m_conversions = 0;
   std::vector<int32_t> m_columns;  // scratch for upright shapes
