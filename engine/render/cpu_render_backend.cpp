@@ -764,7 +764,12 @@ void CpuRenderBackend::Clear(Color color) {
   m_drewSincePresent = true;
   const IntRect area = DrawableArea();
   if (area.width <= 0 || area.height <= 0) return;
-  if (m_pendingClear && !Within(m_pendingClear->area, area)) FlushClear();
+  if (m_pendingClear) {
+    if (Within(m_pendingClear->area, area))
+      ++m_clearsLeftOut;
+    else
+      FlushClear();
+  }
   m_pendingClear = PendingClear{Pack(Color32::From(color)), area};
 }
 
@@ -836,10 +841,12 @@ void CpuRenderBackend::DrawTriangles(const Texture2D* texture, const Vertex* ver
   if (m_pendingClear) {
     // A picture that hides the whole cleared area makes the clear pointless.
     if (Covers(m_pendingClear->area, image, vertices, vertexCount, indices, indexCount, blend) &&
-        (texture == nullptr || image != nullptr) && Within(m_pendingClear->area, area))
+        (texture == nullptr || image != nullptr) && Within(m_pendingClear->area, area)) {
       m_pendingClear.reset();
-    else
+      ++m_clearsLeftOut;
+    } else {
       FlushClear();
+    }
   }
   Painter painter(*m_current, area, image, texture, blend, m_columns, *m_copies, m_workers);
   const int count = indices != nullptr ? indexCount : vertexCount - vertexCount % 3;

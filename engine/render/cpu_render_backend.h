@@ -45,6 +45,8 @@ class CpuRenderBackend final : public IRenderBackend {
   size_t cachedTextureCount() const { return m_images.size(); }
   size_t targetCount() const { return m_targets.size(); }
   size_t scaledCopyCount() const;
+  // Clears left out so far: covered by an opaque picture, or replaced by a later clear.
+  int64_t clearsLeftOut() const { return m_clearsLeftOut; }
   // The helper threads, once a large shape has asked for them; null before.
   const CpuRasterWorkers* workers() const { return m_workers.get(); }
 
@@ -102,6 +104,7 @@ class CpuRenderBackend final : public IRenderBackend {
     IntRect area;
   };
   std::optional<PendingClear> m_pendingClear;
+  int64_t m_clearsLeftOut = 0;
   std::unordered_map<uint64_t, Image> m_images;  // by Texture2D::id()
   uint64_t m_conversions = 0;
   std::vector<int32_t> m_columns;  // scratch for upright shapes
