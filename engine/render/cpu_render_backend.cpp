@@ -1,6 +1,7 @@
 #include "engine/render/cpu_render_backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -265,6 +266,30 @@ int HelperThreads() {
   return static_cast<int>(std::min<long>(value, 64));
 }
 
+// Calls part(first, last) for bands of rows that together make rowMin..rowMax, in no set
+// order and maybe at the same time: each band must touch only its own rows. The helpers
+// start with the first work large enough to share.
+template <class Part>
+void ShareRows(std::unique_ptr<CpuRasterWorkers>& workers, int rowMin, int rowMax, int64_t pixels, const Part& part) {
+  const int rows = rowMax - rowMin + 1;
+  if (pixels < kSmallestShared || rows < 2 * kBandRows) {
+    part(rowMin, rowMax);
+    return;
+  }
+  if (workers == nullptr) workers = std::make_unique<CpuRasterWorkers>(HelperThreads());
+  const int helpers = HelpersFor(pixels, workers->maxHelpers());
+  if (helpers == 0) {
+    part(rowMin, rowMax);
+    return;
+  }
+  // More bands than threads, so that a thread slowed down does not hold up the others.
+  const int bands = std::min(rows / kBandRows, (helpers + 1) * 3);
+  workers->Run(bands, helpers, [&](int band) {
+    part(rowMin + static_cast<int>(int64_t{rows} * band / bands),
+         rowMin + static_cast<int>(int64_t{rows} * (band + 1) / bands) - 1);
+  });
+}
+
 }  // namespace
 
 // Resampled pictures of upright shapes that are drawn the same way frame after frame (a
@@ -439,27 +464,9 @@ class Painter {
            (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
   }
 
-  // Calls part(first, last) for bands of rows that together make rowMin..rowMax, in no set
-  // order and maybe at the same time: each band must touch only its own rows.
   template <class Part>
   void Share(int rowMin, int rowMax, int64_t pixels, const Part& part) {
-    const int rows = rowMax - rowMin + 1;
-    if (pixels < kSmallestShared || rows < 2 * kBandRows) {
-      part(rowMin, rowMax);
-      return;
-    }
-    if (m_workers == nullptr) m_workers = std::make_unique<CpuRasterWorkers>(HelperThreads());
-    const int helpers = HelpersFor(pixels, m_workers->maxHelpers());
-    if (helpers == 0) {
-      part(rowMin, rowMax);
-      return;
-    }
-    // More bands than threads, so that a thread slowed down does not hold up the others.
-    const int bands = std::min(rows / kBandRows, (helpers + 1) * 3);
-    m_workers->Run(bands, helpers, [&](int band) {
-      part(rowMin + static_cast<int>(int64_t{rows} * band / bands),
-           rowMin + static_cast<int>(int64_t{rows} * (band + 1) / bands) - 1);
-    });
+    ShareRows(m_workers, rowMin, rowMax, pixels, part);
   }
 
   // RasteriseConvex shared out in bands of rows. Each band starts its edges at its own first
@@ -666,44 +673,53 @@ class Painter {
   Texels m_texels;
 };
 
-// Answers whether every texel is opaque.
-bool Convert(const Texture2D& texture, std::vector<uint32_t>& out, bool premultiply) {
+// Converts a texture for sampling (see Image), large ones in bands of rows on the helpers;
+// answers whether every texel is opaque.
+bool Convert(const Texture2D& texture, std::vector<uint32_t>& out, bool premultiply,
+             std::unique_ptr<CpuRasterWorkers>& workers) {
   const int width = texture.width(), height = texture.height();
   const int bpp = texture.format() == TextureFormat::RGBA32 ? 4 : 3;
   const size_t stride = static_cast<size_t>(width) + 2;
   out.resize(stride * (static_cast<size_t>(height) + 2));
   const uint8_t* raw = texture.rawData().data();
-  uint32_t alphas = 255;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* from = raw + static_cast<size_t>(height - 1 - y) * width * bpp;
-    uint32_t* to = out.data() + stride * (y + 1) + 1;
-    for (int x = 0; x < width; ++x, from += bpp) {
-      const uint32_t a = bpp == 4 ? from[3] : 255u;
-      alphas &= a;
-      const uint32_t p = from[0] | static_cast<uint32_t>(from[1]) << 8 | static_cast<uint32_t>(from[2]) << 16 | a << 24;
-      to[x] = premultiply ? Premultiply(p) : p;
+  std::atomic<uint32_t> alphas{255};
+  ShareRows(workers, 0, height - 1, int64_t{width} * height, [&](int first, int last) {
+    uint32_t seen = 255;
+    for (int y = first; y <= last; ++y) {
+      const uint8_t* from = raw + static_cast<size_t>(height - 1 - y) * width * bpp;
+      uint32_t* to = out.data() + stride * (y + 1) + 1;
+      for (int x = 0; x < width; ++x, from += bpp) {
+        const uint32_t a = bpp == 4 ? from[3] : 255u;
+        seen &= a;
+        const uint32_t p = from[0] | static_cast<uint32_t>(from[1]) << 8 | static_cast<uint32_t>(from[2]) << 16 | a << 24;
+        to[x] = premultiply ? Premultiply(p) : p;
+      }
+      to[-1] = to[0];
+      to[width] = to[width - 1];
     }
-    to[-1] = to[0];
-    to[width] = to[width - 1];
-  }
+    alphas.fetch_and(seen, std::memory_order_relaxed);
+  });
   std::copy_n(out.data() + stride, stride, out.data());
   std::copy_n(out.data() + stride * height, stride, out.data() + stride * (height + 1));
-  return alphas == 255;
+  return alphas.load() == 255;
 }
 
-void FindShown(CpuRenderBackend::Image& image) {
-  const size_t stride = static_cast<size_t>(image.stride()), rows = static_cast<size_t>(image.height) + 2;
-  image.shownFirst.assign(rows, INT32_MAX / 2);
-  image.shownLast.assign(rows, INT32_MIN / 2);
-  for (size_t y = 0; y < rows; ++y) {
-    const uint32_t* row = image.premultiplied.data() + y * stride;
-    size_t first = 0, last = stride;
-    while (first < stride && row[first] == 0) ++first;
-    if (first == stride) continue;
-    while (row[last - 1] == 0) --last;
-    image.shownFirst[y] = static_cast<int32_t>(first) - 1;
-    image.shownLast[y] = static_cast<int32_t>(last) - 2;
-  }
+void FindShown(CpuRenderBackend::Image& image, std::unique_ptr<CpuRasterWorkers>& workers) {
+  const size_t stride = static_cast<size_t>(image.stride());
+  const int rows = image.height + 2;
+  image.shownFirst.assign(static_cast<size_t>(rows), INT32_MAX / 2);
+  image.shownLast.assign(static_cast<size_t>(rows), INT32_MIN / 2);
+  ShareRows(workers, 0, rows - 1, int64_t{image.width} * image.height, [&](int firstRow, int lastRow) {
+    for (int y = firstRow; y <= lastRow; ++y) {
+      const uint32_t* row = image.premultiplied.data() + static_cast<size_t>(y) * stride;
+      size_t first = 0, last = stride;
+      while (first < stride && row[first] == 0) ++first;
+      if (first == stride) continue;
+      while (row[last - 1] == 0) --last;
+      image.shownFirst[static_cast<size_t>(y)] = static_cast<int32_t>(first) - 1;
+      image.shownLast[static_cast<size_t>(y)] = static_cast<int32_t>(last) - 2;
+    }
+  });
 }
 
 }  // namespace
@@ -820,10 +836,10 @@ const CpuRenderBackend::Image* CpuRenderBackend::Prepare(const Texture2D& textur
     image.height = height;
     image.format = texture.format();
     image.straight.clear();
-    image.opaque = Convert(texture, image.premultiplied, true);
-    FindShown(image);
+    image.opaque = Convert(texture, image.premultiplied, true, m_workers);
+    FindShown(image, m_workers);
   }
-  if (straight && image.straight.empty()) Convert(texture, image.straight, false);
+  if (straight && image.straight.empty()) Convert(texture, image.straight, false, m_workers);
   return &image;
 }
 
