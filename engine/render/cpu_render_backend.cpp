@@ -748,8 +748,11 @@ size_t CpuRenderBackend::scaledCopyCount() const { return m_copies->copies.size(
 CpuRenderBackend::~CpuRenderBackend() = default;
 
 void CpuRenderBackend::SetTarget(RenderTexture* target) {
-  FlushClear();
   m_clip.reset();
+  // A clear waits for what follows it on its own target only.
+  if ((target != nullptr ? target->id() : 0) == m_targetId && (target == nullptr || m_targets.count(m_targetId) > 0))
+    return;
+  FlushClear();
   if (target == nullptr) {
     m_current = &m_screen;
     m_targetId = 0;

@@ -935,6 +935,22 @@ TEST(CpuRenderBackendTest, ClearsThatAreHiddenAreLeftOutWithTheSamePixels) {
     EXPECT_EQ(ReadAll(backend, kW, kH), ReadAll(reference, kW, kH));
     EXPECT_EQ(backend.clearsLeftOut() - before, c.leftOut);
   }
+
+  // Setting the target it already draws into keeps a clear waiting; another target does it.
+  CpuRenderBackend backend(kW, kH);
+  RenderTexture other(8, 8);
+  std::vector<Color32> pixels;
+  backend.ReadPixels(IntRect{0, 0, 1, 1}, pixels);
+  backend.Clear(colours[0]);
+  backend.SetTarget(nullptr);
+  backend.DrawTriangles(opaque.get(), screen.data(), 4, kQuadIndices, 6);
+  EXPECT_EQ(backend.clearsLeftOut(), 1) << "the screen again";
+  backend.Clear(colours[0]);
+  backend.SetTarget(&other);
+  backend.SetTarget(nullptr);
+  backend.DrawTriangles(nullptr, quad(0, 0, 4, 4, solid).data(), 4, kQuadIndices, 6);
+  EXPECT_EQ(backend.clearsLeftOut(), 1);
+  EXPECT_EQ(PixelAt(backend, 20, 20), Color32::From(colours[0])) << "cleared before the target changed";
 }
 
 }  // namespace
