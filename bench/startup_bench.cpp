@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,20 +66,27 @@ void BM_BareSdlFrame(benchmark::State& state) {
 BENCHMARK(BM_BareSdlFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The title's first frame and the bare SDL frame in turn, so that both see the same machine:
-// "ratio" is the median of the pairs' ratios (the goal is 2.5 or less).
+// "ratio" is the median of the pairs' ratios (the goal is 2.5 or less). The bare frame
+// linked with SDL_mixer runs in the same turns: "mixer_ms" is the median time its libraries
+// add to a start, and "ratio_without_mixer" the game's ratio with that time taken off, as
+// once the game loads them only when sound plays.
 void BM_StartupOverBareSdlPaired(benchmark::State& state) {
   InstantServices services;
   DataFolders data("paired");
-  std::vector<std::pair<double, double>> pairs;
+  std::vector<std::pair<double, double>> pairs, mixerPairs;
+  std::vector<double> mixer;
   double game = 0, bare = 0;
   for (auto _ : state) {
     const Run a = process_runs::Time(GameArgs(1, &services, data.Next()));
     const Run b = process_runs::Time({PELLIMORE_BARE_SDL_BINARY});
-    if (!a.ok || !b.ok) {
+    const Run c = process_runs::Time({PELLIMORE_BARE_SDL_MIXER_BINARY});
+    if (!a.ok || !b.ok || !c.ok) {
       state.SkipWithError("a program did not run to its end");
       break;
     }
     pairs.emplace_back(a.wall, b.wall);
+    mixerPairs.emplace_back(a.wall - (c.wall - b.wall), b.wall);
+    mixer.push_back(c.wall - b.wall);
     game += a.wall;
     bare += b.wall;
     state.SetIterationTime(a.wall);
@@ -87,6 +95,9 @@ void BM_StartupOverBareSdlPaired(benchmark::State& state) {
   state.counters["game_ms"] = game * 1e3 / static_cast<double>(pairs.size());
   state.counters["bare_ms"] = bare * 1e3 / static_cast<double>(pairs.size());
   state.counters["ratio"] = process_runs::MedianRatio(pairs);
+  state.counters["ratio_without_mixer"] = process_runs::MedianRatio(mixerPairs);
+  std::sort(mixer.begin(), mixer.end());
+  state.counters["mixer_ms"] = mixer[mixer.size() / 2] * 1e3;
 }
 BENCHMARK(BM_StartupOverBareSdlPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
