@@ -245,10 +245,6 @@ int HelpersFor(int64_t pixels, int most) {
   return static_cast<int>(std::min<int64_t>(most, pixels / kPixelsPerHelper));
 }
 
-CpuRenderBackend::Surface::Pixels Allocate(size_t count) {
-  return {std::make_unique_for_overwrite<uint32_t[]>(count), count};
-}
-
 bool Within(const IntRect& inner, const IntRect& outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
          inner.y + inner.height <= outer.y + outer.height;
@@ -298,7 +294,7 @@ void ShareRows(std::unique_ptr<CpuRasterWorkers>& workers, int rowMin, int rowMa
 // its second frame, and a copy not used in a frame is dropped when the frame ends.
 struct CpuRenderBackend::ScaledCopies {
   struct Copy {
-    std::vector<uint32_t> pixels;  // cols x rows, untinted samples
+    PixelBuffer pixels;  // cols x rows, untinted samples
     uint64_t frame = 0;
   };
   std::unordered_map<CopyKey, Copy, CopyKeyHash> copies;
@@ -323,7 +319,7 @@ struct CpuRenderBackend::ScaledCopies {
     }
     sightings.erase(sighting);
     Copy& copy = copies[key];
-    copy.pixels.resize(size);
+    copy.pixels = PixelBuffer(size);
     copy.frame = frame;
     pixels += size;
     fresh = true;
@@ -675,12 +671,11 @@ class Painter {
 
 // Converts a texture for sampling (see Image), large ones in bands of rows on the helpers;
 // answers whether every texel is opaque.
-bool Convert(const Texture2D& texture, std::vector<uint32_t>& out, bool premultiply,
-             std::unique_ptr<CpuRasterWorkers>& workers) {
+bool Convert(const Texture2D& texture, PixelBuffer& out, bool premultiply, std::unique_ptr<CpuRasterWorkers>& workers) {
   const int width = texture.width(), height = texture.height();
   const int bpp = texture.format() == TextureFormat::RGBA32 ? 4 : 3;
   const size_t stride = static_cast<size_t>(width) + 2;
-  out.resize(stride * (static_cast<size_t>(height) + 2));
+  out = PixelBuffer(stride * (static_cast<size_t>(height) + 2));
   const uint8_t* raw = texture.rawData().data();
   std::atomic<uint32_t> alphas{255};
   ShareRows(workers, 0, height - 1, int64_t{width} * height, [&](int first, int last) {
@@ -728,7 +723,7 @@ CpuRenderBackend::CpuRenderBackend(int width, int height)
     : m_current(&m_screen), m_copies(std::make_unique<ScaledCopies>()) {
   m_screen.width = std::max(0, width);
   m_screen.height = std::max(0, height);
-  m_screen.pixels = Allocate(static_cast<size_t>(m_screen.width) * m_screen.height);
+  m_screen.pixels = PixelBuffer(static_cast<size_t>(m_screen.width) * m_screen.height);
   // The screen starts black, as SDL's does.
   m_pendingClear = PendingClear{Pack(Color32{0, 0, 0, 255}), IntRect{0, 0, m_screen.width, m_screen.height}};
   // Four screens of copies: plenty for a real screen, and a bound on memory (32 MB at the
@@ -765,7 +760,7 @@ void CpuRenderBackend::SetTarget(RenderTexture* target) {
     // A new target starts transparent.
     it->second.width = target->width();
     it->second.height = target->height();
-    it->second.pixels = Allocate(static_cast<size_t>(target->width()) * target->height());
+    it->second.pixels = PixelBuffer(static_cast<size_t>(target->width()) * target->height());
     m_pendingClear = PendingClear{0, IntRect{0, 0, target->width(), target->height()}};
   }
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/pixel_buffer.h"
 #include "engine/render/render_backend.h"
 
 namespace engine {
@@ -54,15 +55,8 @@ class CpuRenderBackend final : public IRenderBackend {
   // a surface is filled (see PendingClear) before anything reads it, so that memory nobody
   // draws into is never touched.
   struct Surface {
-    struct Pixels {
-      std::unique_ptr<uint32_t[]> words;
-      size_t count = 0;
-      uint32_t* data() { return words.get(); }
-      const uint32_t* data() const { return words.get(); }
-      size_t size() const { return count; }
-    };
     int width = 0, height = 0;
-    Pixels pixels;
+    PixelBuffer pixels;
   };
   // A texture converted for sampling: rows top to bottom, inside a border of one texel
   // copied from the edge, so that a bilinear tap never reads past the picture.
@@ -71,8 +65,8 @@ class CpuRenderBackend final : public IRenderBackend {
     uint64_t conversion = 0;  // unique to each conversion, for what is made from it
     int width = 0, height = 0;
     TextureFormat format = TextureFormat::RGBA32;
-    std::vector<uint32_t> premultiplied;
-    std::vector<uint32_t> straight;  // for BlendMode::None; made when first needed
+    PixelBuffer premultiplied;
+    PixelBuffer straight;  // for BlendMode::None; made when first needed
     // For each row of `premultiplied`, border rows included: the first and last column
     // (-1 to width, with the border's) of a texel that is not fully transparent; first is
     // past last on rows with none.
