@@ -234,11 +234,10 @@ struct CopyKeyHash {
 // Shapes below this many pixels are sampled directly every time.
 constexpr size_t kSmallestCopy = 256;
 
-// Shapes of fewer pixels than this are filled on one thread, and bands have at least
-// kBandRows rows: below that, handing out the work costs more than it saves. Larger shapes
-// get one helper for every kPixelsPerHelper pixels, up to the pool's size.
-constexpr int64_t kSmallestShared = 4096;
-constexpr int64_t kPixelsPerHelper = 4096;
+// Work gets one helper thread for every kPixelsPerHelper pixels, up to the pool's size, in
+// bands of at least kBandRows rows: for less, waking a thread costs more than it saves, so
+// small shapes (and small screens) are filled on the calling thread alone.
+constexpr int64_t kPixelsPerHelper = 32768;
 constexpr int kBandRows = 8;
 
 int HelpersFor(int64_t pixels, int most) {
@@ -268,7 +267,7 @@ int HelperThreads() {
 template <class Part>
 void ShareRows(std::unique_ptr<CpuRasterWorkers>& workers, int rowMin, int rowMax, int64_t pixels, const Part& part) {
   const int rows = rowMax - rowMin + 1;
-  if (pixels < kSmallestShared || rows < 2 * kBandRows) {
+  if (pixels < kPixelsPerHelper || rows < 2 * kBandRows) {
     part(rowMin, rowMax);
     return;
   }
@@ -801,7 +800,7 @@ void CpuRenderBackend::FlushClear() {
   const int bands = area.height / kBandRows;
   const int64_t pixels = int64_t{area.width} * area.height;
   const int helpers = m_workers != nullptr ? HelpersFor(pixels, m_workers->threadCount()) : 0;
-  if (helpers > 0 && pixels >= kSmallestShared && bands >= 2) {
+  if (helpers > 0 && bands >= 2) {
     const int parts = std::min(bands, (helpers + 1) * 2);
     m_workers->Run(parts, helpers, [&](int part) {
       rows(area.y + static_cast<int>(int64_t{area.height} * part / parts),

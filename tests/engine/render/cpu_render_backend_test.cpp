@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/cpu_raster_workers.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sdl_render_backend.h"
@@ -802,6 +803,8 @@ TEST(CpuRenderBackendTest, HelperThreadsChangeNoPixel) {
       backend.Present();
     }
     pictures[k] = ReadAll(backend, kWidth, kHeight);
+    const int helpers = backend.workers() != nullptr ? backend.workers()->threadCount() : 0;
+    EXPECT_EQ(helpers > 0, k > 0) << threads[k] << " helpers asked for";
   }
   if (before != nullptr)
     setenv("PELLIMORE_CPU_RENDER_THREADS", saved.c_str(), 1);
