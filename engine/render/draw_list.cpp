@@ -146,6 +146,12 @@ std::vector<uint64_t> DrawList::Targets() const {
   return targets;
 }
 
+uint64_t DrawList::LastTarget(uint64_t otherwise) const {
+  for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it)
+    if (it->kind == Kind::Target) return it->id;
+  return otherwise;
+}
+
 bool DrawList::Uses(uint64_t textureId, size_t first) const {
   if (first >= m_commands.size()) return false;
   return std::any_of(m_commands.begin() + static_cast<std::ptrdiff_t>(first), m_commands.end(), [&](const Command& c) {

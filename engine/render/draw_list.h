@@ -35,6 +35,8 @@ class DrawList {
   bool RedrawsWhatItDraws(int screenWidth, int screenHeight) const;
   // The targets the list draws or clears into (the screen as 0), each once.
   std::vector<uint64_t> Targets() const;
+  // The target the list ends on (0 for the screen), or `otherwise` when it sets none.
+  uint64_t LastTarget(uint64_t otherwise) const;
   // Whether a command from `first` on draws with this picture or into this target.
   bool Uses(uint64_t textureId, size_t first = 0) const;
 

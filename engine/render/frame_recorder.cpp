@@ -38,6 +38,7 @@ bool FrameRecorder::EndFrame() {
     ++m_framesDrawn;
   }
   m_lastSkipped = keep;
+  m_outsideTarget = m_frame.LastTarget(m_outsideTarget);
   std::swap(m_frame, m_last);
   m_frame.Reset();
   m_drawnUpTo = 0;

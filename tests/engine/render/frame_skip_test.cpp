@@ -189,6 +189,22 @@ TEST(FrameSkipTest, ChangesThatMoveNoVertexStillDrawTheNextFrame) {
   }
 }
 
+// Drawing between frames goes where the last frame left off, whatever was set before it.
+TEST(FrameSkipTest, ADrawBetweenFramesCountsForTheTargetTheFrameEndedOn) {
+  Stage stage;
+  stage.MakeCamera("Main Camera", Color(0, 1, 0, 1));
+  Camera* thumbnail = stage.MakeCamera("Thumbnail", Color(1, 0, 1, 1));
+  thumbnail->targetTexture = std::make_shared<RenderTexture>(20, 20);
+  thumbnail->SetEnabled(false);
+  thumbnail->Render();  // leaves its render texture as the target
+  stage.tw.Step(3);
+  ASSERT_TRUE(stage.tw.renderSystem()->lastFrameSkipped());
+  stage.tw.renderSystem()->backend().Clear(Color(1, 1, 0, 1));  // onto the screen
+  stage.tw.Step();
+  EXPECT_FALSE(stage.tw.renderSystem()->lastFrameSkipped());
+  EXPECT_EQ(stage.tw.CaptureScreen()->GetPixel32(5, 5), kGreen) << "the frame drew the screen again";
+}
+
 // A camera that does not clear its target draws over what it drew the frame before, so the
 // same commands give new pixels every frame: such frames are never kept.
 TEST(FrameSkipTest, ATargetThatIsNotClearedIsDrawnEveryFrame) {
