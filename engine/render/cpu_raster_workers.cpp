@@ -73,7 +73,19 @@ void CpuRasterWorkers::Dispatch(int parts, int helpers, PartFn fn, const void* c
   while (threadCount() < helpers) m_threads.emplace_back([this] { Work(); });
   while (TakePart(job)) {
   }
-  while (m_done.load(std::memory_order_acquire) < parts) Pause();
+  // The rest is in the helpers' hands. On a busy machine one of them may have lost its core
+  // in the middle of a part: spinning then only keeps a core from it, so after a few
+  // microseconds this thread sleeps until the last part is done.
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  int done = m_done.load(std::memory_order_acquire);
+  while (done < parts && std::chrono::steady_clock::now() < until) {
+    Pause();
+    done = m_done.load(std::memory_order_acquire);
+  }
+  while (done < parts) {
+    m_done.wait(done, std::memory_order_acquire);
+    done = m_done.load(std::memory_order_acquire);
+  }
 }
 
 bool CpuRasterWorkers::TakePart(uint32_t job) {
@@ -86,6 +98,7 @@ bool CpuRasterWorkers::TakePart(uint32_t job) {
   const int part = static_cast<int>(static_cast<uint32_t>(ticket) - 1);
   m_fn.load(std::memory_order_relaxed)(m_context.load(std::memory_order_relaxed), part);
   m_done.fetch_add(1, std::memory_order_acq_rel);
+  m_done.notify_all();
   return true;
 }
 
