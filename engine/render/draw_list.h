@@ -31,7 +31,7 @@ class DrawList {
 
   // Whether a frame of these commands gives the same pixels whatever its targets held
   // before: each one is cleared before anything is drawn into it, over every pixel a draw
-  // can reach. The screen is 0 among `targets`.
+  // can reach.
   bool RedrawsWhatItDraws(int screenWidth, int screenHeight) const;
   // The targets the list draws or clears into (the screen as 0), each once.
   std::vector<uint64_t> Targets() const;
