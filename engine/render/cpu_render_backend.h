@@ -19,9 +19,10 @@ class CpuRasterWorkers;
 // with a top-left rule, so pieces that share an edge never overlap nor leave a gap; two
 // triangles that make a convex quad are filled as one shape. Textures are sampled nearest
 // or bilinear as their filterMode says, clamped at their edges; an upright shape drawn the
-// same way frame after frame is resampled once and then copied. Large shapes are filled in
-// bands of rows by a few helper threads (PELLIMORE_CPU_RENDER_THREADS sets how many; 0 for
-// none), which changes no pixel. Present shows nothing.
+// same way frame after frame is resampled once and then copied. A clear waits for the next
+// draw, and is left out when an opaque picture covers all it would fill. Large shapes are
+// filled in bands of rows by a few helper threads (PELLIMORE_CPU_RENDER_THREADS sets the
+// most; 0 for none), which changes no pixel. Present shows nothing.
 class CpuRenderBackend final : public IRenderBackend {
  public:
   CpuRenderBackend(int width, int height);
