@@ -365,15 +365,15 @@ class Painter {
     m_bilinear = texture->filterMode == FilterMode::Bilinear;
     m_texels.stride = image->stride();
     m_texels.data =
-        (blend == BlendMode::None ? image->straight.data() : image->premultiplied.data()) + m_texels.stride + 1;
+        (blend == BlendMode::None ? image->straight.data() : image->premultiplied.texels.data()) + m_texels.stride + 1;
     m_texels.sMin = m_bilinear ? -(int64_t{1} << 16) : 0;
     m_texels.tMin = m_texels.sMin;
     m_texels.sMax = (static_cast<int64_t>(image->width) << 16) - 1;
     m_texels.tMax = (static_cast<int64_t>(image->height) << 16) - 1;
     m_texels.narrow = std::max(m_texels.sMax, m_texels.tMax) <= INT32_MAX;
     if (blend != BlendMode::None) {
-      m_texels.shownFirst = image->shownFirst.data();
-      m_texels.shownLast = image->shownLast.data();
+      m_texels.shownFirst = image->premultiplied.shownFirst.data();
+      m_texels.shownLast = image->premultiplied.shownLast.data();
     }
   }
 
@@ -668,58 +668,18 @@ class Painter {
   Texels m_texels;
 };
 
-// Converts a texture for sampling (see Image), large ones in bands of rows on the helpers;
-// answers whether every texel is opaque.
-bool Convert(const Texture2D& texture, PixelBuffer& out, bool premultiply, std::unique_ptr<CpuRasterWorkers>& workers) {
-  const int width = texture.width(), height = texture.height();
+// Converts a texture for sampling, large ones in bands of rows on the helpers.
+void Convert(const Texture2D& texture, bool premultiply, SamplingPixels& out, std::unique_ptr<CpuRasterWorkers>& workers) {
   const int bpp = texture.format() == TextureFormat::RGBA32 ? 4 : 3;
-  const size_t stride = static_cast<size_t>(width) + 2;
-  out = PixelBuffer(stride * (static_cast<size_t>(height) + 2));
-  const uint8_t* raw = texture.rawData().data();
-  std::atomic<uint32_t> alphas{255};
-  ShareRows(workers, 0, height - 1, int64_t{width} * height, [&](int first, int last) {
-    uint32_t seen = 255;
-    for (int y = first; y <= last; ++y) {
-      const uint8_t* from = raw + static_cast<size_t>(height - 1 - y) * width * bpp;
-      uint32_t* to = out.data() + stride * (y + 1) + 1;
-      for (int x = 0; x < width; ++x, from += bpp) {
-        const uint32_t a = bpp == 4 ? from[3] : 255u;
-        seen &= a;
-        const uint32_t p = from[0] | static_cast<uint32_t>(from[1]) << 8 | static_cast<uint32_t>(from[2]) << 16 | a << 24;
-        to[x] = premultiply ? Premultiply(p) : p;
-      }
-      to[-1] = to[0];
-      to[width] = to[width - 1];
-    }
-    alphas.fetch_and(seen, std::memory_order_relaxed);
-  });
-  std::copy_n(out.data() + stride, stride, out.data());
-  std::copy_n(out.data() + stride * height, stride, out.data() + stride * (height + 1));
-  return alphas.load() == 255;
-}
-
-void FindShown(CpuRenderBackend::Image& image, std::unique_ptr<CpuRasterWorkers>& workers) {
-  const size_t stride = static_cast<size_t>(image.stride());
-  const int rows = image.height + 2;
-  image.shownFirst.assign(static_cast<size_t>(rows), INT32_MAX / 2);
-  image.shownLast.assign(static_cast<size_t>(rows), INT32_MIN / 2);
-  ShareRows(workers, 0, rows - 1, int64_t{image.width} * image.height, [&](int firstRow, int lastRow) {
-    for (int y = firstRow; y <= lastRow; ++y) {
-      const uint32_t* row = image.premultiplied.data() + static_cast<size_t>(y) * stride;
-      size_t first = 0, last = stride;
-      while (first < stride && row[first] == 0) ++first;
-      if (first == stride) continue;
-      while (row[last - 1] == 0) --last;
-      image.shownFirst[static_cast<size_t>(y)] = static_cast<int32_t>(first) - 1;
-      image.shownLast[static_cast<size_t>(y)] = static_cast<int32_t>(last) - 2;
-    }
-  });
+  MakeSamplingPixels(texture.rawData().data(), texture.width(), texture.height(), bpp, premultiply, out,
+                     [&](int rows, int64_t pixels, const auto& part) { ShareRows(workers, 0, rows - 1, pixels, part); });
 }
 
 }  // namespace
 
 CpuRenderBackend::CpuRenderBackend(int width, int height)
     : m_current(&m_screen), m_copies(std::make_unique<ScaledCopies>()) {
+  WantSamplingPixels();
   m_screen.width = std::max(0, width);
   m_screen.height = std::max(0, height);
   m_screen.pixels = PixelBuffer(static_cast<size_t>(m_screen.width) * m_screen.height);
@@ -826,17 +786,27 @@ const CpuRenderBackend::Image* CpuRenderBackend::Prepare(const Texture2D& textur
   Image& image = m_images[texture.id()];
   // Reinitialize changes the size without a new version; the copy follows it anyway.
   if (image.version != texture.version() || image.width != width || image.height != height ||
-      image.format != texture.format() || image.premultiplied.empty()) {
+      image.format != texture.format() || image.premultiplied.texels.empty()) {
     image.version = texture.version();
     image.conversion = ++m_conversions;
     image.width = width;
     image.height = height;
     image.format = texture.format();
     image.straight.clear();
-    image.opaque = Convert(texture, image.premultiplied, true, m_workers);
-    FindShown(image, m_workers);
+    // A picture decoded in the background may come converted already.
+    std::unique_ptr<SamplingPixels> ready = texture.TakeSamplingPixels();
+    if (ready != nullptr && ready->width == width && ready->height == height && !ready->shownFirst.empty()) {
+      image.premultiplied = std::move(*ready);
+      ++m_conversionsTaken;
+    } else {
+      Convert(texture, true, image.premultiplied, m_workers);
+    }
   }
-  if (straight && image.straight.empty()) Convert(texture, image.straight, false, m_workers);
+  if (straight && image.straight.empty()) {
+    SamplingPixels copy;
+    Convert(texture, false, copy, m_workers);
+    image.straight = std::move(copy.texels);
+  }
   return &image;
 }
 
@@ -909,7 +879,7 @@ bool CpuRenderBackend::Covers(const IntRect& area, const Image* image, const Ver
     minY = std::min(minY, v.y);
     maxY = std::max(maxY, v.y);
   }
-  if (blend == BlendMode::Alpha && image != nullptr && !image->opaque) return false;
+  if (blend == BlendMode::Alpha && image != nullptr && !image->premultiplied.opaque) return false;
   // Corner numbers 0..3 as (right, bottom) bits; each triangle leaves one corner out, and
   // two triangles tile the rectangle when those are opposite corners.
   int missing[2];

@@ -8,6 +8,7 @@
 
 #include "engine/render/pixel_buffer.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/sampling_pixels.h"
 
 namespace engine {
 
@@ -47,6 +48,8 @@ class CpuRenderBackend final : public IRenderBackend {
   size_t cachedTextureCount() const { return m_images.size(); }
   size_t targetCount() const { return m_targets.size(); }
   size_t scaledCopyCount() const;
+  // Pictures that came converted from their background decode, so far.
+  int64_t conversionsTaken() const { return m_conversionsTaken; }
   // Clears left out so far: covered by an opaque picture, or replaced by a later clear.
   int64_t clearsLeftOut() const { return m_clearsLeftOut; }
   // The helper threads, once a large shape has asked for them; null before.
@@ -59,20 +62,15 @@ class CpuRenderBackend final : public IRenderBackend {
     int width = 0, height = 0;
     PixelBuffer pixels;
   };
-  // A texture converted for sampling: rows top to bottom, inside a border of one texel
-  // copied from the edge, so that a bilinear tap never reads past the picture.
+  // A texture converted for sampling (see SamplingPixels), and straight for BlendMode::None
+  // when first needed.
   struct Image {
     uint64_t version = 0;
     uint64_t conversion = 0;  // unique to each conversion, for what is made from it
     int width = 0, height = 0;
     TextureFormat format = TextureFormat::RGBA32;
-    PixelBuffer premultiplied;
-    PixelBuffer straight;  // for BlendMode::None; made when first needed
-    // For each row of `premultiplied`, border rows included: the first and last column
-    // (-1 to width, with the border's) of a texel that is not fully transparent; first is
-    // past last on rows with none.
-    std::vector<int32_t> shownFirst, shownLast;
-    bool opaque = false;  // every texel has alpha 255
+    SamplingPixels premultiplied;
+    PixelBuffer straight;
     int stride() const { return width + 2; }
   };
   struct ScaledCopies;
@@ -100,6 +98,7 @@ class CpuRenderBackend final : public IRenderBackend {
   };
   std::optional<PendingClear> m_pendingClear;
   int64_t m_clearsLeftOut = 0;
+  int64_t m_conversionsTaken = 0;
   std::unordered_map<uint64_t, Image> m_images;  // by Texture2D::id()
   uint64_t m_conversions = 0;
   std::vector<int32_t> m_columns;  // scratch for upright shapes

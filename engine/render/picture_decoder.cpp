@@ -122,8 +122,8 @@ DecodedPicture DecodePictureNow(const std::vector<uint8_t>& bytes) {
   return decoded;
 }
 
-std::shared_ptr<PictureDecode> PictureDecode::Start(std::vector<uint8_t> bytes) {
-  auto job = std::make_shared<PictureDecode>(std::move(bytes));
+std::shared_ptr<PictureDecode> PictureDecode::Start(std::vector<uint8_t> bytes, bool sampling) {
+  auto job = std::make_shared<PictureDecode>(std::move(bytes), sampling);
   DecodePool::Get().Add(job);
   return job;
 }
@@ -132,6 +132,11 @@ void PictureDecode::RunIfQueued() {
   int queued = Queued;
   if (!m_state.compare_exchange_strong(queued, Running)) return;
   DecodedPicture result = DecodePictureNow(m_bytes);
+  if (result.ok && m_sampling) {
+    result.sampling = std::make_unique<SamplingPixels>();
+    MakeSamplingPixels(result.pixels.data(), result.width, result.height, result.rgb ? 3 : 4, true, *result.sampling,
+                       [](int rows, int64_t, const auto& part) { part(0, rows - 1); });
+  }
   {
     std::lock_guard lock(m_mutex);
     m_result = std::move(result);

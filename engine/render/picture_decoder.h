@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/sampling_pixels.h"
+
 namespace engine {
 
 // A picture decoded: pixels rows bottom to top, 4 bytes a pixel (RGBA) or 3 (RGB), or the
@@ -18,6 +20,7 @@ struct DecodedPicture {
   int width = 0, height = 0;
   bool rgb = false;  // three channels (JPEG) instead of four
   std::vector<uint8_t> pixels;
+  std::unique_ptr<SamplingPixels> sampling;  // when asked for
 };
 
 // The size and kind of a picture from its header, without decoding it; false (with a reason)
@@ -31,12 +34,12 @@ DecodedPicture DecodePictureNow(const std::vector<uint8_t>& bytes);
 class PictureDecode {
  public:
   // Starts decoding on one of a few background threads, which sleep while there is nothing
-  // to decode.
-  static std::shared_ptr<PictureDecode> Start(std::vector<uint8_t> bytes);
+  // to decode; with `sampling`, the result also comes converted for the CPU renderer.
+  static std::shared_ptr<PictureDecode> Start(std::vector<uint8_t> bytes, bool sampling);
   // The result, once; later calls answer an empty picture.
   DecodedPicture Wait();
 
-  explicit PictureDecode(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+  PictureDecode(std::vector<uint8_t> bytes, bool sampling) : m_bytes(std::move(bytes)), m_sampling(sampling) {}
   // Decodes unless another thread has begun; the pool calls it.
   void RunIfQueued();
 
@@ -46,6 +49,7 @@ class PictureDecode {
   std::mutex m_mutex;
   std::condition_variable m_done;
   std::vector<uint8_t> m_bytes;
+  bool m_sampling;
   DecodedPicture m_result;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/file.h"
 #include "engine/render/picture_decoder.h"
+#include "engine/render/sampling_pixels.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture_id.h"
@@ -163,6 +164,7 @@ void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
 
 void Texture2D::Reinitialize(int width, int height, TextureFormat format) {
   m_pending.reset();
+  m_sampling.reset();
   m_width = std::max(0, width);
   m_height = std::max(0, height);
   m_format = format;
@@ -253,6 +255,7 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
   auto decoded = DecodePicture(bytes, reason);
   if (!decoded) return false;
   m_pending.reset();
+  m_sampling.reset();
   m_width = decoded->width;
   m_height = decoded->height;
   m_format = decoded->format;
@@ -281,6 +284,12 @@ std::shared_ptr<Texture2D> Texture2D::FromPixels(int width, int height, TextureF
   texture->m_height = height;
   texture->m_pixels = std::move(pixels);
   return texture;
+}
+
+std::unique_ptr<SamplingPixels> Texture2D::TakeSamplingPixels() const {
+  WaitForPixels();
+  std::unique_ptr<SamplingPixels> sampling = std::move(m_sampling);
+  return m_samplingVersion == m_version ? std::move(sampling) : nullptr;
 }
 
 std::shared_ptr<Texture2D> Texture2D::Resized(int width, int height) const {
@@ -352,7 +361,7 @@ std::shared_ptr<Texture2D> Texture2D::DecodeInBackground(std::vector<uint8_t> by
   texture->m_width = width;
   texture->m_height = height;
   texture->m_pendingPath = path;
-  texture->m_pending = PictureDecode::Start(std::move(bytes));
+  texture->m_pending = PictureDecode::Start(std::move(bytes), SamplingPixelsWanted());
   return texture;
 }
 
@@ -362,6 +371,8 @@ void Texture2D::TakeDecodedPixels() const {
   const size_t size = static_cast<size_t>(m_width) * m_height * BytesPerPixel(m_format);
   if (picture.ok && picture.width == m_width && picture.height == m_height && picture.pixels.size() == size) {
     m_pixels = std::move(picture.pixels);
+    m_sampling = std::move(picture.sampling);
+    m_samplingVersion = m_version;
     return;
   }
   m_pixels.assign(size, 0);

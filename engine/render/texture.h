@@ -21,6 +21,7 @@ enum class TextureFormat { RGBA32, RGB24 };
 enum class FilterMode { Point, Bilinear };
 
 class PictureDecode;
+struct SamplingPixels;
 
 // A picture in CPU memory. The render backend uploads it lazily: call Apply after changing
 // pixels. Shared by sprites through std::shared_ptr; main thread only. A texture loaded
@@ -85,6 +86,9 @@ class Texture2D {
                                                        std::string& reason);
   // Whether the pixels are still to come from a background decode.
   bool decoding() const { return m_pending != nullptr; }
+  // The pixels as the CPU renderer samples them, when a background decode made them too and
+  // the texture has not changed since; handed over once, null otherwise.
+  std::unique_ptr<SamplingPixels> TakeSamplingPixels() const;
 
  private:
   void WaitForPixels() const {
@@ -98,6 +102,8 @@ class Texture2D {
   // Filled in from m_pending, the one change a const look makes.
   mutable std::vector<uint8_t> m_pixels;
   mutable std::shared_ptr<PictureDecode> m_pending;
+  mutable std::unique_ptr<SamplingPixels> m_sampling;
+  mutable uint64_t m_samplingVersion = 0;
   std::string m_pendingPath;
   uint64_t m_version = 1;
   uint64_t m_id;
