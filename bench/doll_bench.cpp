@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,25 @@ void BM_DressedDollFrameHeadless540x960(benchmark::State& state) {
   state.counters["pictures"] = attachments;
 }
 BENCHMARK(BM_DressedDollFrameHeadless540x960)->Unit(benchmark::kMillisecond);
+
+// The same frame drawn on the main thread alone, as on a machine without spare cores. Goal:
+// 2 ms or less.
+void BM_DressedDollFrameOneThread540x960(benchmark::State& state) {
+  const char* saved = std::getenv("PELLIMORE_CPU_RENDER_THREADS");
+  const std::string keep = saved != nullptr ? saved : "";
+  setenv("PELLIMORE_CPU_RENDER_THREADS", "0", 1);
+  {
+    TestWorld tw(BakedPackage(TestWorld::Rendering::Software));
+    int attachments = 0;
+    if (!BuildDressRoom(tw, attachments)) state.SkipWithError("the baked doll rig did not load");
+    for (auto _ : state) tw.Step();
+  }
+  if (saved != nullptr)
+    setenv("PELLIMORE_CPU_RENDER_THREADS", keep.c_str(), 1);
+  else
+    unsetenv("PELLIMORE_CPU_RENDER_THREADS");
+}
+BENCHMARK(BM_DressedDollFrameOneThread540x960)->Unit(benchmark::kMillisecond);
 
 // The idle the dress room shows most of the time.
 void BM_DressedDollIdleHeadless540x960(benchmark::State& state) {
