@@ -38,9 +38,9 @@ void RegisterGame(engine::World& world) {
   RegisterAds(world);
   RegisterAdHooks(world);
   // The game modules, lowest first: each may use what the ones before it registered.
+  RegisterProgression(world);
   RegisterDolls(world);
   RegisterShowroom(world);
-  RegisterProgression(world);
   RegisterMiniGame(world);
   RegisterMainScene(world);
 }
