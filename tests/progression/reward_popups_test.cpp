@@ -271,7 +271,7 @@ TEST_F(RewardPopupPictures, TheItemReceivedPopupsAreDrawnAndTheirLabelsFit) {
   auto one = Capture("progression_item_received_worn");
   EXPECT_TRUE(picture::Shows(*one, Part("ItemReceived", "Body/PreviewDoll/Item")));
   EXPECT_TRUE(picture::Differ(*seven, *one, picture::RegionOf(Part("ItemReceived", "Body"))));
-  EXPECT_TRUE(picture::EveryLabelFits(panel));
+  EXPECT_TRUE(picture::EveryLabelFits(Find("ItemReceived/Canvas/Panel")));
   EXPECT_TRUE(Close());
 
   User::data().moneyOwned = 120;
