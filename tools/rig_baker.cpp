@@ -26,6 +26,7 @@ using Json = nlohmann::ordered_json;
 constexpr int kSkin = 1;
 constexpr int kAction = 44;
 constexpr const char* kRigFolder = "SpineAssets/Doll";
+constexpr const char* kRigAssetFolder = "Doll";  // the same, as a rig asset name below "SpineAssets"
 
 // The categories the doll wears (the dress room's, in its order) and the scarf, which has
 // art though the dress room does not draw it.
@@ -74,8 +75,12 @@ class RigBaker {
     }
     CollectItems();
     CutDrawings();
-    Json rig = RigJson();
+    Json rig = RigJson(nullptr);
     WriteText(std::string(kRigFolder) + "/" + m_rig.name + ".rig.json", rig.dump(1) + "\n");
+    // A split doll's parts share the pictures of the whole rig, in the same folder.
+    for (const RigPart& part : m_rig.parts) {
+      WriteText(std::string(kRigFolder) + "/" + PartRigName(part) + ".rig.json", RigJson(&part).dump(1) + "\n");
+    }
     WriteText(std::string(kRigFolder) + "/" + m_rig.name + "_setup.json", SetupJson().dump(2) + "\n");
     if (m_missingArt > 0) {
       engine::Debug::Log("Doll rig: " + std::to_string(m_missingArt) + " items have no drawing yet and draw nothing");
@@ -202,7 +207,15 @@ class RigBaker {
 
   static double Round(double value) { return std::round(value * 100.0) / 100.0; }
 
-  Json RigJson() const {
+  std::string PartRigName(const RigPart& part) const { return m_rig.name + "_" + part.name; }
+
+  // The whole rig, or with `part` the rig of one part: every bone and animation, the slots
+  // and skins of the part's categories only.
+  Json RigJson(const RigPart* part) const {
+    auto holds = [part](int category) {
+      return part == nullptr ||
+             std::find(part->categories.begin(), part->categories.end(), category) != part->categories.end();
+    };
     Json rig;
     rig["rig"] = 1;
     rig["pixelsPerUnit"] = m_rig.pixelsPerUnit;
@@ -224,13 +237,14 @@ class RigBaker {
     rig["bones"] = std::move(bones);
     Json slots = Json::array();
     for (const auto& slot : m_rig.slots) {
-      slots.push_back(Json{{"name", slot.name}, {"bone", slot.bone}, {"attachment", slot.name}});
+      if (holds(slot.category)) slots.push_back(Json{{"name", slot.name}, {"bone", slot.bone}, {"attachment", slot.name}});
     }
     rig["slots"] = std::move(slots);
 
     Json skins = Json::object();
     skins["default"] = Json::object();
     for (const auto& item : m_items) {
+      if (!holds(item.category)) continue;
       Json skin = Json::object();
       auto cut = m_cut.find(item.pictureFolder);
       if (!item.pictureFolder.empty() && cut != m_cut.end()) {
@@ -297,6 +311,17 @@ class RigBaker {
       if (!bone.empty()) bones[std::string(*name)] = bone;
     }
     setup["bonesByCategory"] = std::move(bones);
+    // The parts of a split doll, back to front; each loads "SpineAssets/<rigAssetName>".
+    Json parts = Json::array();
+    for (const RigPart& part : m_rig.parts) {
+      Json categories = Json::array();
+      for (int category : part.categories) {
+        if (auto name = CosmeticCategoriesEnum().NameOf(category)) categories.push_back(std::string(*name));
+      }
+      std::string asset = std::string(kRigAssetFolder) + "/" + PartRigName(part);
+      parts.push_back(Json{{"name", part.name}, {"rigAssetName", asset}, {"categories", std::move(categories)}});
+    }
+    setup["parts"] = std::move(parts);
     return setup;
   }
 
