@@ -15,6 +15,7 @@
 #include "app/tutorial/tutorial_templates.h"
 #include "app/view/manager_object.h"
 #include "dolls/background_effects.h"
+#include "dolls/doll_factory.h"
 #include "engine/core/world.h"
 #include "services/register_services.h"
 
@@ -32,6 +33,7 @@ void RegisterGame(engine::World& world) {
   RegisterSettings(world);
   RegisterMaintenance(world);
   RegisterBackgroundEffects(world.resources());
+  RegisterDollTemplates(world.resources());
   RegisterServices(world);
   RegisterAds(world);
   RegisterAdHooks(world);

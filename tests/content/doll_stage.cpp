@@ -6,6 +6,9 @@
 #include "data/data_templates.h"
 #include "data/sql_database_wrapper.h"
 #include "data/user.h"
+#include "dolls/character_cosmetic_control.h"
+#include "dolls/doll_factory.h"
+#include "dolls/doll_setup.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
@@ -14,6 +17,8 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/skeletal/skeleton_data.h"
+#include "engine/skeletal/skeleton_renderer.h"
 
 #include <algorithm>
 
@@ -25,6 +30,7 @@ void DollStage::SetUp() {
   options.screenHeight = ScreenHeight();
   m_world = std::make_unique<TestWorld>(options);
   RegisterDataTemplates(m_world->world());
+  RegisterDollTemplates(m_world->world().resources());
   m_world->world().RegisterScene("DollStage", [this](engine::Scene) {
     engine::GameObject* object = engine::GameObject::Create("Main Camera");
     object->SetTag("MainCamera");
@@ -35,12 +41,28 @@ void DollStage::SetUp() {
   });
   engine::SceneManager::LoadScene("DollStage");
   m_world->Step();
-  m_dresser = std::make_unique<DollDresser>();
+  m_rig = engine::Resources::Load<engine::SkeletonData>(DollSetup::Get().rig);
 }
 
 void DollStage::TearDown() {
-  m_dresser.reset();
+  m_rig.reset();
   m_world.reset();
+  m_records.clear();
+}
+
+CharacterCosmeticControl* DollStage::Spawn(const std::string& name, const CharacterData& doll, engine::Vector3 position,
+                                           float scale) {
+  engine::GameObject* object = CreateDoll(DollView::World, DollRig::Single, nullptr, name);
+  object->transform()->SetPosition(position);
+  object->transform()->SetLocalScale({scale, scale, 1});
+  auto* control = object->GetComponent<CharacterCosmeticControl>();
+  m_records.push_back(std::make_unique<CharacterData>(doll));
+  control->Setup(*m_records.back());
+  return control;
+}
+
+engine::SkeletonRenderer* DollStage::RendererOf(CharacterCosmeticControl* doll) {
+  return doll->GetGameObject()->GetComponent<engine::SkeletonRenderer>();
 }
 
 void DollStage::AddBackground(int itemId) {

@@ -4,18 +4,24 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "data/character_data.h"
 #include "engine/core/math.h"
-#include "tests/content/doll_dresser.h"
+#include "tests/content/doll_outfits.h"
 #include "tests/support/test_world.h"
 
 namespace engine {
 class Camera;
+class SkeletonData;
+class SkeletonRenderer;
 class Texture2D;
 }
 
+class CharacterCosmeticControl;
+
 // A headless world over the baked package, drawing real pixels: a camera looking at the
-// world origin, the catalogue open, and the doll rig loaded.
+// world origin, the catalogue open, and dolls dressed by the game's own doll.
 class DollStage : public testing::Test {
  protected:
   // The screen in pixels and how many world units it shows vertically.
@@ -27,8 +33,13 @@ class DollStage : public testing::Test {
   void TearDown() override;
 
   TestWorld& tw() { return *m_world; }
-  DollDresser& dresser() { return *m_dresser; }
   engine::Camera* camera() { return m_camera; }
+  // The baked whole-doll rig; null when the package has none.
+  const std::shared_ptr<const engine::SkeletonData>& rig() const { return m_rig; }
+  // A world doll at `position` dressed from `doll`; the stage keeps the record.
+  CharacterCosmeticControl* Spawn(const std::string& name, const CharacterData& doll, engine::Vector3 position,
+                                  float scale);
+  static engine::SkeletonRenderer* RendererOf(CharacterCosmeticControl* doll);
   // A full-screen background: the picture of the background item `itemId`, else a plain
   // colour.
   void AddBackground(int itemId);
@@ -37,6 +48,7 @@ class DollStage : public testing::Test {
 
  private:
   std::unique_ptr<TestWorld> m_world;
-  std::unique_ptr<DollDresser> m_dresser;
+  std::shared_ptr<const engine::SkeletonData> m_rig;
+  std::vector<std::unique_ptr<CharacterData>> m_records;
   engine::Camera* m_camera = nullptr;  // not owning
 };
