@@ -94,6 +94,11 @@ void PartsCosmeticControl::EquipItem(CosmeticCategories category, const Cosmetic
   CharacterCosmeticControl::EquipItem(category, itemData, equipData, isInit);
 }
 
+void PartsCosmeticControl::SetItemDisplay(const engine::Object* sender, const CosmeticItemData& itemData) {
+  Initialize(false);
+  CharacterCosmeticControl::SetItemDisplay(sender, itemData);
+}
+
 void PartsCosmeticControl::EquipIntoRecord(CosmeticCategories category, const CosmeticItemData* itemData) {
   PutIntoSlot(category, itemData);
 }

@@ -22,6 +22,8 @@ class PartsCosmeticControl : public CharacterCosmeticControl {
 
   void EquipItem(CosmeticCategories category, const CosmeticItemData* itemData, const EquipSlotSaveData* equipData,
                  bool isInit) override;
+  // Loads the part first, so that a pose or action chosen before it loaded plays on it too.
+  void SetItemDisplay(const engine::Object* sender, const CosmeticItemData& itemData) override;
   void SetLayerOrder(int order) override;
   void RefreshEquipItem() override { Initialize(true); }
   std::optional<CosmeticItemData> GetEquipItemData(CosmeticCategories category) override;
