@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/sql_database_wrapper.h"
+#include "dolls/character_anim_control.h"
+#include "dolls/parts_cosmetic_control.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "engine/skeletal/animation_state.h"
+#include "engine/skeletal/skeleton_instance.h"
+#include "tests/dolls/doll_fixture.h"
+
+namespace doll_test {
+namespace {
+
+using C = CosmeticCategories;
+
+// 540 × 960 with the doll's feet near the bottom, one art pixel to 0.74 screen pixels: a
+// world doll at (0, -6) under 13 units of view, a canvas doll sized and placed to match on
+// the 1080 × 1920 canvas (drawn at half size).
+struct Box {
+  int x0, y0, x1, y1;
+};
+constexpr Box kDoll{150, 40, 390, 930};       // the whole doll, world or canvas
+constexpr Box kTorso{235, 420, 305, 500};     // between the shoulders and the waist
+constexpr Box kBesideTorso{60, 470, 110, 600};  // left of the arm, where only wings reach
+
+const std::vector<std::pair<C, int>> kParty = {{C::skin, 47}, {C::hair_f, 581}, {C::hair_b, 325}, {C::eyes, 532},
+                                               {C::tshirt, 302}, {C::skirt, 331}, {C::pants, 11}, {C::sock, 362},
+                                               {C::shoe, 376}, {C::wing, 400}, {C::eyesDeco, 451}};
+const std::vector<std::pair<C, int>> kSundress = {{C::skin, 45}, {C::hair_f, 576}, {C::hair_b, 325}, {C::dress, 340},
+                                                  {C::tshirt, 10}, {C::pants, 11}, {C::shoe, 371}, {C::hairDeco, 490}};
+
+class DollPictures : public DollWorld {
+ protected:
+  bool Pictures() const override { return true; }
+
+  ICharacterCosmeticControl* Place(DollView view, DollRig rig, const std::vector<std::pair<C, int>>& outfit) {
+    // Canvas units for one rig pixel, so that the canvas doll shows as large as the world's.
+    constexpr float kCanvasScale = 960.f / 13.f / 100.f * 1920.f / 960.f;
+    if (view == DollView::World) return Spawn(view, rig, Wearing(outfit), {0.f, -6.f, 0.f});
+    return Spawn(view, rig, Wearing(outfit), {0.f, -6.f / 13.f * 1920.f, 0.f}, kCanvasScale);
+  }
+  // The setup pose, held: two pictures of one doll then differ only by what it wears.
+  static void Still(ICharacterCosmeticControl* doll) {
+    doll->SetDefaultPoseInstantly();
+    std::vector<engine::SkeletonInstance*> rigs;
+    if (engine::SkeletonInstance* rig = RigOf(doll)) rigs.push_back(rig);
+    for (PartsCosmeticControl* part : PartsOf(doll)) {
+      if (part->Rig() != nullptr) rigs.push_back(part->Rig());
+    }
+    for (engine::SkeletonInstance* rig : rigs) {
+      if (auto* state = rig->animationState()) state->SetEmptyAnimation(0, 0.f);
+      rig->timeScale = 0.f;
+    }
+  }
+  engine::Color32 Background() { return engine::Color32::From(camera()->backgroundColor); }
+  int Drawn(const engine::Texture2D& screen, Box box) {
+    return DrawnPixels(screen, box.x0, box.y0, box.x1, box.y1, Background());
+  }
+  static int Area(Box box) { return (box.x1 - box.x0) * (box.y1 - box.y0); }
+  static int Changed(const engine::Texture2D& a, const engine::Texture2D& b, Box box) {
+    return ChangedPixels(a, b, box.x0, box.y0, box.x1, box.y1);
+  }
+  std::shared_ptr<engine::Texture2D> Picture(const std::string& name) {
+    auto screen = Frame();
+    EXPECT_NE(screen, nullptr);
+    if (screen) {
+      EXPECT_FALSE(TestWorld::SavePng(*screen, name).empty());
+    }
+    return screen;
+  }
+};
+
+TEST_F(DollPictures, EveryDollIsDrawnAndTwoOutfitsDifferOnTheTorso) {
+  const struct {
+    DollView view;
+    DollRig rig;
+    const char* name;
+  } dolls[] = {
+      {DollView::World, DollRig::Single, "world_single"},
+      {DollView::World, DollRig::Split, "world_split"},
+      {DollView::Canvas, DollRig::Single, "canvas_single"},
+      {DollView::Canvas, DollRig::Split, "canvas_split"},
+  };
+  for (const auto& d : dolls) {
+    SCOPED_TRACE(d.name);
+    ICharacterCosmeticControl* doll = Place(d.view, d.rig, kParty);
+    Still(doll);
+    auto party = Picture(std::string("doll_") + d.name + "_party");
+    EXPECT_GT(Drawn(*party, kDoll), Area(kDoll) / 4) << "the doll's area is drawn";
+    EXPECT_GT(Drawn(*party, kTorso), Area(kTorso) * 9 / 10) << "the probe looks at the doll";
+    EXPECT_GT(Drawn(*party, kBesideTorso), Area(kBesideTorso) / 8) << "the wings show beside the body";
+
+    doll->Setup(RecordOf(doll) = Wearing(kSundress));
+    Still(doll);
+    auto sundress = Picture(std::string("doll_") + d.name + "_sundress");
+    EXPECT_GT(Changed(*party, *sundress, kTorso), Area(kTorso) / 2) << "another outfit, another torso";
+    EXPECT_LT(Drawn(*sundress, kBesideTorso), Area(kBesideTorso) / 50) << "no wing pixels are left";
+
+    // The same as a doll that never wore wings.
+    doll->GetGameObject()->SetActive(false);
+    ICharacterCosmeticControl* fresh = Place(d.view, d.rig, kSundress);
+    Still(fresh);
+    auto never = Frame();
+    EXPECT_LT(Changed(*sundress, *never, kDoll), 20);
+    fresh->GetGameObject()->SetActive(false);
+  }
+}
+
+TEST_F(DollPictures, ASplitDollDrawsWhatTheSingleRigDraws) {
+  for (const auto* outfit : {&kParty, &kSundress}) {
+    ICharacterCosmeticControl* single = Place(DollView::World, DollRig::Single, *outfit);
+    Still(single);
+    auto one = Frame();
+    single->GetGameObject()->SetActive(false);
+    ICharacterCosmeticControl* split = Place(DollView::World, DollRig::Split, *outfit);
+    Still(split);
+    auto two = Frame();
+    split->GetGameObject()->SetActive(false);
+    EXPECT_LT(Changed(*one, *two, kDoll), 20) << "the parts layer as the whole rig does";
+  }
+}
+
+TEST_F(DollPictures, PosesFreezeWhereTheirActionIsAtTheirTime) {
+  const struct {
+    int pose;
+    const char* name;
+  } poses[] = {{544, "hop"}, {548, "twirl"}};
+  for (DollView view : {DollView::World, DollView::Canvas}) {
+    for (const auto& p : poses) {
+      ICharacterCosmeticControl* doll = Place(view, DollRig::Split, kParty);
+      Still(doll);
+      auto standing = Frame();
+      doll->SetItemDisplay(nullptr, *SQLDatabaseWrapper::GetCosmeticItemData(p.pose));
+      tw().StepSeconds(1.2);
+      auto posed = Picture(std::string("doll_pose_") + p.name + (view == DollView::World ? "_world" : "_canvas"));
+      tw().StepSeconds(0.5);
+      auto later = Frame();
+      EXPECT_GT(Changed(*standing, *posed, kDoll), 3000) << p.name << ": the pose shows";
+      EXPECT_EQ(Changed(*posed, *later, kDoll), 0) << p.name << ": and stays";
+      doll->GetGameObject()->SetActive(false);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace doll_test
