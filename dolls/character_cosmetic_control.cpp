@@ -11,6 +11,7 @@
 #include "data/sql_database_wrapper.h"
 #include "dolls/category_bone_reference.h"
 #include "dolls/character_anim_control.h"
+#include "dolls/not_supported.h"
 #include "dolls/doll_skins.h"
 #include "dolls/pose_data.h"
 #include "engine/core/debug.h"

@@ -1,7 +1,5 @@
 #include "dolls/i_character_cosmetic_control.h"
 
-#include "engine/core/debug.h"
-
 OnItemEquipDelegate& OnItemEquipDelegate::operator+=(Listener listener) {
   if (listener) m_listeners.push_back(std::move(listener));
   return *this;
@@ -10,8 +8,4 @@ OnItemEquipDelegate& OnItemEquipDelegate::operator+=(Listener listener) {
 void OnItemEquipDelegate::Invoke(CosmeticCategories category, const CosmeticItemData& itemData) const {
   const std::vector<Listener> listeners = m_listeners;  // a listener may change the delegate
   for (const Listener& listener : listeners) listener(category, itemData);
-}
-
-void ReportNotSupported(std::string_view implementation, std::string_view operation) {
-  engine::Debug::LogError(std::string(implementation) + "." + std::string(operation) + " is not supported");
 }

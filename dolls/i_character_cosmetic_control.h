@@ -3,7 +3,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "data/catalogue_enums.h"
@@ -42,7 +41,7 @@ class OnItemEquipDelegate {
 // All outfit rules live in SetItemDisplay.
 //
 // An operation an implementation does not support logs an error naming the implementation
-// and the operation, and does nothing (answers none).
+// and the operation, and does nothing (answers none): see dolls/not_supported.h.
 class ICharacterCosmeticControl {
  public:
   virtual ~ICharacterCosmeticControl() = default;
@@ -84,6 +83,3 @@ class ICharacterCosmeticControl {
   virtual void PlayAnim(const std::string& anim, float playTime) = 0;
   virtual void TintColor(engine::Color color) = 0;
 };
-
-// Logs that `implementation` does not support `operation`; the caller then does nothing.
-void ReportNotSupported(std::string_view implementation, std::string_view operation);

@@ -10,6 +10,7 @@
 #include "data/const.h"
 #include "data/sql_database_wrapper.h"
 #include "dolls/character_anim_control.h"
+#include "dolls/not_supported.h"
 #include "dolls/parts_cosmetic_control.h"
 #include "engine/core/debug.h"
 #include "services/firebase/firebase_manager.h"
