@@ -1,5 +1,8 @@
 #include "app/ui_kit.h"
 
+#include <algorithm>
+
+#include "app/audio/button_audio.h"
 #include "app/localization/localized_rich_text_direct.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
@@ -44,14 +47,6 @@ int FontSizeOf(TextStyle style) {
 
 }  // namespace
 
-ThemePalette Theme(const std::string& themeName) {
-  if (themeName == "halloween")
-    return {Hex(0x3D2F57), Hex(0x54407A), Hex(0xFFA94D), Hex(0xD97A1F), Hex(0xC9B3FF), Hex(0xFFF3E6)};
-  if (themeName == "christmas")
-    return {Hex(0xF4FAFF), Hex(0xDCEFF7), Hex(0xE8596B), Hex(0x3E9B72), Hex(0xF2C45A), Colors::Plum};
-  return {Colors::Cream, Colors::Blush, Colors::Rose, Colors::RoseDeep, Colors::Butter, Colors::Plum};
-}
-
 std::shared_ptr<engine::Sprite> LoadSprite(const std::string& path) {
   auto sprite = engine::Resources::Load<engine::Sprite>(path);
   if (!sprite) engine::Debug::LogWarning("UiKit: no sprite \"" + path + "\" in the package");
@@ -64,11 +59,8 @@ engine::RectTransform* CreateRect(engine::Transform* parent, const std::string& 
   return object->AddComponent<engine::RectTransform>();
 }
 
-void Stretch(engine::RectTransform* rect, engine::Vector2 insetMin, engine::Vector2 insetMax) {
-  rect->SetAnchors({0.f, 0.f}, {1.f, 1.f});
-  rect->SetPivot({0.5f, 0.5f});
-  rect->SetOffsetMin(insetMin);
-  rect->SetOffsetMax({-insetMax.x, -insetMax.y});
+engine::RectTransform* RectOf(const engine::Component* component) {
+  return component != nullptr ? component->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
 }
 
 engine::Canvas* CreateScreenCanvas(const std::string& name, engine::Transform* parent) {
@@ -133,69 +125,97 @@ engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, c
   return label;
 }
 
+void FitText(engine::Label* label, TextFit fit, int minSize) {
+  const int largest = label->fontSize;
+  label->resizeTextForBestFit = true;
+  label->resizeTextMinSize = minSize;
+  label->resizeTextMaxSize = largest;
+  label->horizontalOverflow =
+      fit == TextFit::Lines ? engine::HorizontalWrapMode::Wrap : engine::HorizontalWrapMode::Overflow;
+  if (fit != TextFit::OneLineElseWrap) return;
+  // The largest size, in steps of 2, at which the words fit the width on one line; words
+  // that do not fit even at the smallest size wrap instead.
+  const float width = label->rectTransform()->rect().width;
+  label->resizeTextForBestFit = false;
+  while (label->preferredSize().x > width && label->fontSize > minSize) label->fontSize -= 2;
+  if (label->preferredSize().x <= width) return;
+  label->fontSize = largest;
+  label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+  label->resizeTextForBestFit = true;
+}
+
 engine::Label* CreateFittedLabel(engine::Transform* parent, const std::string& name, const std::string& text,
                                  TextStyle style, engine::Color color, int minSize) {
   engine::Label* label = CreateLabel(parent, name, text, style, color);
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = minSize;
-  label->resizeTextMaxSize = label->fontSize;
+  FitText(label, TextFit::Lines, minSize);
   return label;
 }
 
 engine::Label* CreateLocalizedLabel(engine::Transform* parent, const std::string& name, const std::string& key,
-                                    TextStyle style, engine::Color color, int minSize) {
-  engine::Label* label = CreateFittedLabel(parent, name, key, style, color, minSize);
-  label->gameObject()->AddComponent<LocalizedRichTextDirect>();
+                                    TextStyle style, engine::Color color, int minSize, TextFit fit) {
+  engine::Label* label = CreateLabel(parent, name, key, style, color);
+  FitText(label, fit, minSize);
+  return Localize(label);
+}
+
+engine::Label* Localize(engine::Label* label) {
+  if (label->gameObject()->GetComponent<LocalizedRichTextDirect>() == nullptr)
+    label->gameObject()->AddComponent<LocalizedRichTextDirect>();
   return label;
-}
-
-void FitOnOneLine(engine::Label* label, float width, int minSize) {
-  const int largest = label->fontSize;
-  label->resizeTextForBestFit = false;
-  label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-  while (label->preferredSize().x > width && label->fontSize > minSize) label->fontSize -= 2;
-  if (label->preferredSize().x <= width) return;
-  label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = minSize;
-  label->resizeTextMaxSize = largest;
-}
-
-engine::RectTransform* PlaceFromTop(engine::RectTransform* rect, float top, float x) {
-  rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-  rect->SetPivot({0.5f, 1.f});
-  rect->SetAnchoredPosition({x, -top});
-  return rect;
-}
-
-engine::RectTransform* PlaceFromTop(engine::RectTransform* rect, float top, engine::Vector2 size, float x) {
-  rect->SetSizeDelta(size);
-  return PlaceFromTop(rect, top, x);
 }
 
 engine::Button* CreateButton(engine::Transform* parent, const std::string& name, const std::string& caption,
                              ButtonStyle style, engine::Vector2 size) {
   engine::Image* face = CreateImage(parent, name, ButtonSprite(style));
   face->rectTransform()->SetSizeDelta(size);
-  auto* button = face->gameObject()->AddComponent<engine::Button>();
+  engine::Button* button = MakeButton(face);
   engine::Label* label = CreateLabel(face->rectTransform(), "Label", caption, TextStyle::Button, Colors::OnAccent);
   // The caption sits on the face, above the lip.
   Stretch(label->rectTransform(), {24.f, Metrics::ButtonLip}, {24.f, 0.f});
   return button;
 }
 
+engine::Button* MakeButton(engine::Image* face) {
+  face->raycastTarget = true;
+  auto* button = face->gameObject()->AddComponent<engine::Button>();
+  button->SetTargetGraphic(face);
+  face->gameObject()->AddComponent<ButtonAudio>();
+  return button;
+}
+
+engine::Label* CaptionOf(const engine::Button* button) {
+  if (button == nullptr) return nullptr;
+  engine::Transform* caption = button->transform()->Find("Label");
+  return caption != nullptr ? caption->gameObject()->GetComponent<engine::Label>() : nullptr;
+}
+
 engine::Button* CreateCloseButton(engine::Transform* parent, const std::string& name) {
   engine::Image* face = CreateImage(parent, name, "UI/button_close");
   face->rectTransform()->SetSizeDelta({112.f, 120.f});
-  return face->gameObject()->AddComponent<engine::Button>();
+  return MakeButton(face);
 }
 
 engine::Button* CreatePanelCloseButton(engine::RectTransform* panel) {
   engine::Button* close = CreateCloseButton(panel);
-  auto* rect = close->gameObject()->GetComponent<engine::RectTransform>();
+  engine::RectTransform* rect = RectOf(close);
   rect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
   rect->SetAnchoredPosition({-72.f, -64.f});
   return close;
+}
+
+Card CreateCard(engine::Transform* parent, const std::string& name, engine::Vector2 size, const std::string& title,
+                engine::Color header, CardClose close) {
+  Card card;
+  card.panel = CreatePanel(parent, name, size);
+  card.header = CreatePanelHeader(card.panel, header);
+  card.header->raycastTarget = false;
+  card.title = CreateLabel(card.header->rectTransform(), "Title", title, TextStyle::Title, Colors::OnAccent);
+  // Clear of the close button on the right, and as far in on the left so that it stays centred.
+  const float side = close == CardClose::Button ? 150.f : 40.f;
+  Stretch(card.title->rectTransform(), {side, 8.f}, {side, 0.f});
+  FitText(card.title, TextFit::OneLine, 36);
+  if (close == CardClose::Button) card.close = CreatePanelCloseButton(card.panel);
+  return card;
 }
 
 engine::InputField* CreateTextField(engine::Transform* parent, const std::string& name, const std::string& placeholder,

@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "app/ui_kit_layout.h"
 #include "engine/core/math.h"
 
 namespace engine {
 class Button;
 class Canvas;
+class Component;
 class GameObject;
 class Image;
 class InputField;
@@ -20,7 +22,8 @@ class Transform;
 }  // namespace engine
 
 // The game's look in code: the palette, the type sizes and spacing, and builders for the
-// pieces every screen is made of. content/README.md ("The game's look") is the same
+// pieces every screen is made of. What a theme swaps in is the theme table
+// (app/theme/theme_colors.h). content/README.md ("The game's look") is the same
 // palette for artists; keep the two in step. Sizes are canvas pixels of the 1080x1920
 // screen.
 namespace UiKit {
@@ -52,18 +55,6 @@ inline constexpr engine::Color Shadow = Hex(0x5B4566, 0.22f); // drop shadows
 inline constexpr engine::Color Shield = Hex(0x000000, 0.7f);  // dimming behind popups
 }  // namespace Colors
 
-// The accents a theme ("default", "halloween", "christmas") swaps in.
-struct ThemePalette {
-  engine::Color backdrop;      // full-screen backgrounds (loading overlays)
-  engine::Color backdropDeep;  // the second colour of backdrop patterns
-  engine::Color accent;        // header bands, bar fills, titles on backdrops
-  engine::Color accentDeep;    // lips, outlines of accent shapes
-  engine::Color highlight;     // small decorations: stars, lights
-  engine::Color text;          // text drawn straight on the backdrop
-};
-// Unknown names answer the default theme.
-ThemePalette Theme(const std::string& themeName);
-
 namespace Metrics {
 inline constexpr float ScreenWidth = 1080.f;
 inline constexpr float ScreenHeight = 1920.f;
@@ -89,9 +80,8 @@ std::shared_ptr<engine::Sprite> LoadSprite(const std::string& path);
 
 // An object with a rect transform on the UI layer.
 engine::RectTransform* CreateRect(engine::Transform* parent, const std::string& name);
-// Stretches a rect over its parent, `insetMin` in from the lower left, `insetMax` in from
-// the upper right.
-void Stretch(engine::RectTransform* rect, engine::Vector2 insetMin = {}, engine::Vector2 insetMax = {});
+// The rect of a UI component's object.
+engine::RectTransform* RectOf(const engine::Component* component);
 
 // A screen's root: a canvas with a scaler for the 1080x1920 screen. A null parent makes a
 // root of the scene being built.
@@ -109,26 +99,48 @@ engine::Image* CreatePanelHeader(engine::RectTransform* panel, engine::Color col
 // Text in the given style, centred in its rect; titles and buttons are bold.
 engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, const std::string& text,
                            TextStyle style = TextStyle::Body, engine::Color color = Colors::Plum);
-// A label whose type shrinks, down to `minSize`, until the text fits its box.
+// How a label's type shrinks, down to a smallest size, so that its text fits its box.
+enum class TextFit {
+  OneLine,          // captions and titles: one line, never wrapped
+  OneLineElseWrap,  // one line while some size fits the box's width, else wrapped lines
+  Lines,            // messages: wrapped lines
+};
+// Fits the label's text to its rect by `fit`, from its size down to `minSize`. OneLineElseWrap
+// measures the text now: call it once the label has its text and its place.
+void FitText(engine::Label* label, TextFit fit, int minSize);
+// A label fitted to its box as wrapped lines.
 engine::Label* CreateFittedLabel(engine::Transform* parent, const std::string& name, const std::string& text,
                                  TextStyle style, engine::Color color, int minSize);
-// A fitted label showing the localized text of `key`, kept up to date when the language changes.
+// A label showing the localized text of `key`, kept up to date when the language changes,
+// fitted to its box as `fit` says.
 engine::Label* CreateLocalizedLabel(engine::Transform* parent, const std::string& name, const std::string& key,
-                                    TextStyle style, engine::Color color, int minSize);
-// Shrinks the type until the words fit `width` on one line; words that do not fit even at
-// `minSize` wrap instead. For titles and captions that read best on one line.
-void FitOnOneLine(engine::Label* label, float width, int minSize);
-// Anchors a rect at the top centre of its parent, `top` pixels down and `x` to the side.
-engine::RectTransform* PlaceFromTop(engine::RectTransform* rect, float top, float x = 0.f);
-engine::RectTransform* PlaceFromTop(engine::RectTransform* rect, float top, engine::Vector2 size, float x = 0.f);
-// A rounded button with a lip and its caption in a child "Label".
+                                    TextStyle style, engine::Color color, int minSize, TextFit fit = TextFit::Lines);
+// Shows the localized text of its key (the label's text now) and follows language changes.
+engine::Label* Localize(engine::Label* label);
+// A rounded button with a lip, its caption in a child "Label" and the tap sound.
 engine::Button* CreateButton(engine::Transform* parent, const std::string& name, const std::string& caption,
                              ButtonStyle style = ButtonStyle::Primary,
                              engine::Vector2 size = {400.f, Metrics::ButtonHeight});
+// Makes a picture a button with the tap sound; its face is the picture.
+engine::Button* MakeButton(engine::Image* face);
+// A button's caption, the label "Label" of CreateButton; null when it has none.
+engine::Label* CaptionOf(const engine::Button* button);
 // The round "x" button of a panel's corner, 112x120.
 engine::Button* CreateCloseButton(engine::Transform* parent, const std::string& name = "CloseButton");
 // The close button set in the panel's top right corner, over its header band.
 engine::Button* CreatePanelCloseButton(engine::RectTransform* panel);
+
+// A popup's card: a panel with a header band, its title on one line, and a close button in
+// the corner when asked for (the title then keeps clear of it on both sides).
+struct Card {
+  engine::RectTransform* panel = nullptr;
+  engine::Image* header = nullptr;
+  engine::Label* title = nullptr;
+  engine::Button* close = nullptr;  // null without one
+};
+enum class CardClose { None, Button };
+Card CreateCard(engine::Transform* parent, const std::string& name, engine::Vector2 size, const std::string& title,
+                engine::Color header = Colors::Rose, CardClose close = CardClose::None);
 // A text field: a soft rounded face named `name` (place and size its rect), a greyed italic
 // `placeholder` and the typed text, both inset 36 from the sides.
 engine::InputField* CreateTextField(engine::Transform* parent, const std::string& name, const std::string& placeholder,

@@ -17,6 +17,7 @@
 #include "dolls/background_effects.h"
 #include "dolls/doll_factory.h"
 #include "engine/core/world.h"
+#include "progression/register_progression.h"
 #include "services/register_services.h"
 
 void RegisterGame(engine::World& world) {
@@ -37,5 +38,6 @@ void RegisterGame(engine::World& world) {
   RegisterServices(world);
   RegisterAds(world);
   RegisterAdHooks(world);
+  RegisterProgression(world);
   RegisterMainScene(world);
 }

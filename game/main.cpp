@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "engine/core/clock.h"
 #include "engine/core/debug.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/host/command_line.h"
@@ -15,6 +16,8 @@
 #include "engine/host/host.h"
 
 namespace {
+
+constexpr int kSteppedRunSeed = 20240314;
 
 std::filesystem::path PackageFolder(const engine::HostOptions& options) {
   if (!options.packageDir.empty()) return options.packageDir;
@@ -26,13 +29,14 @@ std::filesystem::path PackageFolder(const engine::HostOptions& options) {
 
 int main(int argc, char** argv) {
   engine::HostOptions options = engine::ParseCommandLine(argc, argv);
+  if (options.errors.empty()) engine::CheckPaths(options);
   if (options.help) {
     std::fputs(engine::HelpText("pellimore").c_str(), stdout);
     return 0;
   }
   if (!options.errors.empty()) {
     for (const auto& error : options.errors) std::fprintf(stderr, "pellimore: %s\n", error.c_str());
-    std::fprintf(stderr, "Try 'pellimore --help'.\n");
+    std::fputs(engine::HelpText("pellimore").c_str(), stderr);
     return 2;
   }
 
@@ -41,6 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pellimore: no display found; running headless (see --help)\n");
 
   std::unique_ptr<engine::FakeRealClock> steppedClock;
+  std::unique_ptr<engine::FollowingWallClock> steppedCalendar;
   engine::WorldConfig config;
   config.dataPath = options.dataDir;
   config.packagePath = PackageFolder(options);
@@ -51,8 +56,16 @@ int main(int argc, char** argv) {
   config.debugBuild = true;
 #endif
   if (headless && !options.realTime) {
+    // A fixed-step run is a simulation: its steps drive real time, the calendar and every
+    // service stand-in, and the random generator starts the same way, so that two runs with
+    // the same options and data folder play out alike.
     steppedClock = std::make_unique<engine::FakeRealClock>();
+    const engine::SystemWallClock computer;
+    steppedCalendar = std::make_unique<engine::FollowingWallClock>(
+        *steppedClock, options.localTime.value_or(computer.LocalNow()), computer.UtcOffsetMinutes());
     config.realClock = steppedClock.get();
+    config.wallClock = steppedCalendar.get();
+    engine::Random::InitState(kSteppedRunSeed);
   }
 
   engine::World world(config);

@@ -132,6 +132,11 @@ engine::Label* CreateLabel(engine::Transform* parent, const std::string& name, c
 engine::Label* CreateIdLabel(engine::Transform* parent, const std::string& id, int size, engine::Color color) {
   engine::Label* label = CreateLabel(parent, "AdUnit", "", size, color);
   label->supportRichText = false;
+  // An id is one line: a long one shrinks rather than wrapping out of its strip.
+  label->resizeTextForBestFit = true;
+  label->resizeTextMaxSize = size;
+  label->resizeTextMinSize = std::max(1, size / 2);
+  label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   label->SetText(id.empty() ? "(no ad unit id)" : engine::TextUnicode::ForDisplay(id, kShownIdLength));
   return label;
 }
@@ -186,9 +191,6 @@ class AdPanelsView : public engine::Behaviour {
         CreateLabel(cardRect, "Format", FormatTitle(ad.format), static_cast<int>(56 * k), kPlum, true);
     Place(format->rectTransform(), {0.5f, 1.f}, {0.f, -200.f * k}, {cardSize.x - 80.f * k, 80.f * k});
     engine::Label* unit = CreateIdLabel(cardRect, ad.adUnitId, static_cast<int>(34 * k), kPlumSoft);
-    unit->resizeTextForBestFit = true;
-    unit->resizeTextMaxSize = unit->fontSize;
-    unit->resizeTextMinSize = static_cast<int>(22 * k);
     Place(unit->rectTransform(), {0.5f, 1.f}, {0.f, -290.f * k}, {cardSize.x - 80.f * k, 60.f * k});
 
     const float barWidth = cardSize.x - 160.f * k;

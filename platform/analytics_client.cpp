@@ -39,7 +39,7 @@ LocalAnalyticsClient::LocalAnalyticsClient()
     m_dependencyStatus = AnalyticsClient::kStatusUnavailable;
   } else {
     m_dependencyStatus = static_cast<int>(config.Integer("dependencyStatus", 0));
-    m_checkSeconds = config.Number("checkSeconds", 0.3);
+    m_checkSeconds = config.Seconds("checkSeconds", 0.3);
   }
 }
 

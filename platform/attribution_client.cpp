@@ -15,6 +15,7 @@ namespace {
 ServiceSlot<IAttributionClient, LocalAttributionClient, FakeAttributionClient> g_slot;
 
 constexpr int kStatusNotDetermined = 0;
+constexpr int kStatusAuthorized = 3;
 
 }  // namespace
 
@@ -50,8 +51,21 @@ LocalAttributionClient::LocalAttributionClient()
     m_authorizationStatus = kStatusNotDetermined;
     return;
   }
-  m_authorizationStatus = static_cast<int>(config.Integer("authorizationStatus", 3));
-  m_authorizationSeconds = config.Number("authorizationSeconds", 0.5);
+  const int64_t status = config.Integer("authorizationStatus", kStatusAuthorized);
+  if (status >= kStatusNotDetermined && status <= kStatusAuthorized) {
+    m_authorizationStatus = static_cast<int>(status);
+  } else {
+    engine::Debug::LogWarning("Services: " + config.path().string() + ": \"authorizationStatus\" is " +
+                              std::to_string(status) + ", not 0, 1, 2 or 3; 3 (authorized) is used");
+  }
+  m_authorizationSeconds = config.Seconds("authorizationSeconds", 0.5);
+  for (const auto& [member, value] : config.json().items()) {
+    if (member == "_comment" || member == "appToken" || member == "urlStrategy" || member == "authorizationStatus" ||
+        member == "authorizationSeconds")
+      continue;
+    engine::Debug::LogWarning("Services: " + config.path().string() + ": \"" + member +
+                              "\" is not one of its settings; ignored");
+  }
 }
 
 LocalAttributionClient::~LocalAttributionClient() = default;

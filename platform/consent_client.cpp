@@ -1,11 +1,12 @@
 #include "platform/consent_client.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "engine/core/debug.h"
+#include "engine/core/file.h"
 #include "engine/core/world.h"
 #include "platform/service_config.h"
+#include "platform/service_file.h"
 #include "platform/service_record.h"
 #include "platform/service_slot.h"
 #include "platform/service_worker.h"
@@ -126,9 +127,9 @@ LocalConsentSettings LocalConsentSettings::Read() {
                               "\"dismissed\", not \"" + settings.formAnswer + "\"; the form is dismissed");
     settings.formAnswer = "dismissed";
   }
-  settings.updateSeconds = config.Number("updateSeconds", settings.updateSeconds);
-  settings.loadSeconds = config.Number("loadSeconds", settings.loadSeconds);
-  settings.formSeconds = config.Number("formSeconds", settings.formSeconds);
+  settings.updateSeconds = config.Seconds("updateSeconds", settings.updateSeconds);
+  settings.loadSeconds = config.Seconds("loadSeconds", settings.loadSeconds);
+  settings.formSeconds = config.Seconds("formSeconds", settings.formSeconds);
   settings.updateError = ReadError(config, "updateError");
   settings.formError = ReadError(config, "formError");
   if (const nlohmann::ordered_json* plugin = config.Object("plugin")) {
@@ -144,12 +145,19 @@ std::filesystem::path LocalConsentClient::StatePath() {
   return world->config().dataPath / "services" / kStateFile;
 }
 
-LocalConsentState LocalConsentClient::LoadState(const std::filesystem::path& path) {
+LocalConsentState LocalConsentClient::LoadState(const std::filesystem::path& path, bool* writable) {
   LocalConsentState state;
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::exists(path, ec)) return state;
-  std::ifstream in(path, std::ios::binary);
-  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(in, nullptr, false);
+  if (writable != nullptr) *writable = true;
+  if (path.empty()) return state;
+  const ServiceFile file = ServiceFile::Read(path);
+  if (file.status == ServiceFile::Status::Missing) return state;
+  if (file.unusable()) {
+    engine::Debug::LogError("Consent: " + path.string() + " " + file.problem +
+                            "; the consent state starts afresh and is kept in memory for this run");
+    if (writable != nullptr) *writable = false;
+    return state;
+  }
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(file.text, nullptr, false);
   if (!json.is_object()) {
     engine::Debug::LogWarning("Consent: " + path.string() + " is not a saved consent state; starting afresh");
     return state;
@@ -175,24 +183,13 @@ LocalConsentState LocalConsentClient::LoadState(const std::filesystem::path& pat
 }
 
 void LocalConsentClient::Shared::Save() {
-  if (statePath.empty()) return;
+  if (statePath.empty() || !stateWritable) return;
   nlohmann::ordered_json json{{"consentStatus", StatusName(state.consentStatus)},
                               {"privacyOptions", PrivacyName(state.privacyOptions)},
                               {"choice", ChoiceName(state.choice)},
                               {"inEea", state.inEea}};
-  std::error_code ec;
-  std::filesystem::create_directories(statePath.parent_path(), ec);
-  const std::filesystem::path temporary = statePath.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << json.dump(2) << '\n';
-    if (!out) {
-      engine::Debug::LogError("Consent: could not write " + temporary.string());
-      return;
-    }
-  }
-  std::filesystem::rename(temporary, statePath, ec);
-  if (ec) engine::Debug::LogError("Consent: could not save " + statePath.string() + ": " + ec.message());
+  // Replaced whole through a fresh temporary file, which logs what went wrong.
+  engine::File::WriteAllText(statePath, json.dump(2) + "\n");
 }
 
 void LocalConsentClient::Shared::Record(nlohmann::ordered_json entry) {
@@ -215,7 +212,7 @@ LocalConsentClient::LocalConsentClient()
     : m_shared(std::make_shared<Shared>()), m_worker(std::make_unique<ServiceWorker>("consent")) {
   m_shared->settings = LocalConsentSettings::Read();
   m_shared->statePath = StatePath();
-  m_shared->state = LoadState(m_shared->statePath);
+  m_shared->state = LoadState(m_shared->statePath, &m_shared->stateWritable);
   m_shared->record = std::make_unique<ServiceRecord>(kRecordFile);
 }
 
@@ -377,7 +374,7 @@ void LocalConsentClient::Reset() {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
     m_shared->state = LocalConsentState{};
     std::error_code ec;
-    if (!m_shared->statePath.empty()) std::filesystem::remove(m_shared->statePath, ec);
+    if (!m_shared->statePath.empty() && m_shared->stateWritable) std::filesystem::remove(m_shared->statePath, ec);
   }
   m_shared->Record({{"request", "reset"}});
 }

@@ -135,13 +135,16 @@ class LocalConsentClient : public IConsentClient {
 
   static std::filesystem::path StatePath();
   // Reads a saved state file; a missing or bad one answers a fresh state (a bad one warns).
-  static LocalConsentState LoadState(const std::filesystem::path& path);
+  // A folder, a FIFO or an unreadable file in its place logs one error and sets `writable`
+  // false: the state then lives in memory for the run, and nothing is written over it.
+  static LocalConsentState LoadState(const std::filesystem::path& path, bool* writable = nullptr);
 
  private:
   // What the worker's tasks share with the client; outlives the client while a task runs.
   struct Shared {
     LocalConsentSettings settings;
     std::filesystem::path statePath;
+    bool stateWritable = true;  // false: the state file could not be read and is left alone
     mutable std::mutex mutex;
     LocalConsentState state;
     std::unique_ptr<ServiceRecord> record;

@@ -22,13 +22,11 @@ LocalAdNetworkSettings::Override ReadOverride(const ServiceConfig& config, const
   LocalAdNetworkSettings::Override o;
   if (object.contains("fillRate")) o.fillRate = std::clamp(config.Number(object, "fillRate", 1.0), 0.0, 1.0);
   if (object.contains("latencySeconds")) {
-    const double latency = std::max(0.0, config.Number(object, "latencySeconds", 0.0));
+    const double latency = config.Seconds(object, "latencySeconds", 0.0);
     o.minLatencySeconds = o.maxLatencySeconds = latency;
   }
-  if (object.contains("minLatencySeconds"))
-    o.minLatencySeconds = std::max(0.0, config.Number(object, "minLatencySeconds", 0.0));
-  if (object.contains("maxLatencySeconds"))
-    o.maxLatencySeconds = std::max(0.0, config.Number(object, "maxLatencySeconds", 0.0));
+  if (object.contains("minLatencySeconds")) o.minLatencySeconds = config.Seconds(object, "minLatencySeconds", 0.0);
+  if (object.contains("maxLatencySeconds")) o.maxLatencySeconds = config.Seconds(object, "maxLatencySeconds", 0.0);
   if (object.contains("errorCode") && !object["errorCode"].is_null())
     o.errorCode = static_cast<int>(config.Integer(object, "errorCode", ErrorCode::InternalError));
   if (object.contains("errorMessage")) o.errorMessage = config.Text(object, "errorMessage", "");
@@ -46,13 +44,15 @@ LocalAdNetworkSettings LocalAdNetworkSettings::Read() {
   }
   if (!config.ok()) return settings;
   settings.online = config.Bool("online", settings.online);
-  settings.initializationSeconds = std::max(0.0, config.Number("initializationSeconds", settings.initializationSeconds));
+  settings.initializationSeconds = config.Seconds("initializationSeconds", settings.initializationSeconds);
   settings.fillRate = std::clamp(config.Number("fillRate", settings.fillRate), 0.0, 1.0);
-  settings.minLatencySeconds = std::max(0.0, config.Number("minLatencySeconds", settings.minLatencySeconds));
-  settings.maxLatencySeconds = std::max(settings.minLatencySeconds,
-                                        config.Number("maxLatencySeconds", settings.maxLatencySeconds));
-  settings.expirySeconds = std::max(0.0, config.Number("expirySeconds", settings.expirySeconds));
-  settings.bannerRefreshSeconds = std::max(0.0, config.Number("bannerRefreshSeconds", settings.bannerRefreshSeconds));
+  settings.minLatencySeconds = config.Seconds("minLatencySeconds", settings.minLatencySeconds);
+  settings.maxLatencySeconds =
+      std::max(settings.minLatencySeconds, config.Seconds("maxLatencySeconds", settings.maxLatencySeconds));
+  settings.expirySeconds =
+      config.Seconds("expirySeconds", settings.expirySeconds, ServiceConfig::kMaxIntervalSeconds);
+  settings.bannerRefreshSeconds =
+      config.Seconds("bannerRefreshSeconds", settings.bannerRefreshSeconds, ServiceConfig::kMaxIntervalSeconds);
   settings.currency = config.Text("currency", settings.currency);
   settings.closeByItself = config.Bool("closeByItself", settings.closeByItself);
   settings.pauseWhileShowing = config.Bool("pauseWhileShowing", settings.pauseWhileShowing);
@@ -65,7 +65,7 @@ LocalAdNetworkSettings LocalAdNetworkSettings::Read() {
     if (paid != nullptr && paid->contains(name))
       settings.paidMicros[format] = std::max<int64_t>(0, config.Integer(*paid, name, settings.paidMicros[format]));
     if (show != nullptr && show->contains(name) && format != AdFormat::Banner)
-      settings.showSeconds[format] = std::max(0.0, config.Number(*show, name, settings.showSeconds[format]));
+      settings.showSeconds[format] = config.Seconds(*show, name, settings.showSeconds[format]);
     if (formats != nullptr && formats->contains(name)) {
       if ((*formats)[name].is_object())
         settings.formats[format] = ReadOverride(config, (*formats)[name]);

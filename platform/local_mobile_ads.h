@@ -50,7 +50,7 @@ struct LocalAdNetworkSettings {
   static LocalAdNetworkSettings Read();
 };
 
-// The mobile ad SDK of the desktop game: the simulated network on wall time, set up by
+// The mobile ad SDK of the desktop game: the simulated network on the world's real clock, set up by
 // "ad_network.json"; every request, show and outcome goes to "ad_network.jsonl"; the ads
 // appear as panels over the game.
 class LocalMobileAds : public IMobileAds, private AdNetworkPolicy {

@@ -9,6 +9,7 @@
 #include "engine/core/file.h"
 #include "engine/core/time.h"
 #include "platform/service_config.h"
+#include "platform/service_file.h"
 #include "platform/service_record.h"
 #include "platform/service_slot.h"
 
@@ -230,13 +231,15 @@ void LocalNotificationsStandIn::Schedule(int id, const LocalNotification& notifi
 }
 
 void LocalNotificationsStandIn::Load() {
-  if (!engine::File::Exists(m_statePath)) return;
-  const std::optional<std::string> text = engine::File::ReadAllText(m_statePath);
-  if (!text) {
-    engine::Debug::LogError("Notifications: could not read " + m_statePath.string() + "; starting empty");
+  const ServiceFile file = ServiceFile::Read(m_statePath);
+  if (file.status == ServiceFile::Status::Missing) return;
+  if (file.unusable()) {
+    engine::Debug::LogError("Notifications: " + m_statePath.string() + " " + file.problem +
+                            "; the tray starts empty and is kept in memory for this run");
+    m_stateWritable = false;
     return;
   }
-  nlohmann::ordered_json state = nlohmann::ordered_json::parse(*text, nullptr, false);
+  nlohmann::ordered_json state = nlohmann::ordered_json::parse(file.text, nullptr, false);
   if (!state.is_object()) {
     engine::Debug::LogError("Notifications: " + m_statePath.string() + " is not a JSON object; starting empty");
     return;
@@ -265,6 +268,7 @@ void LocalNotificationsStandIn::Load() {
 }
 
 void LocalNotificationsStandIn::Save() const {
+  if (!m_stateWritable) return;
   nlohmann::ordered_json channels = nlohmann::ordered_json::array();
   for (const auto& [id, channel] : m_channels)
     channels.push_back({{"id", channel.id},

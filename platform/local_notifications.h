@@ -83,7 +83,9 @@ struct NotificationEntry {
 // in memory and in <data folder>/services/notifications_state.json, so that they survive a
 // restart; a scheduled notification whose fire time has passed (by the game's local clock)
 // is displayed, and a repeating one is scheduled again at its next time. Every call goes to
-// "notifications.jsonl". Settings "notifications.json": "openedFromNotification", the id of
+// "notifications.jsonl". A folder, a FIFO or an unreadable file where the state file goes
+// logs one error; the tray then lives in memory for the run and nothing is written over
+// what is there. Settings "notifications.json": "openedFromNotification", the id of
 // the notification the game was started from, or null. With a bad settings file the service
 // is unavailable: statuses answer Unavailable, sends are dropped and there is no intent.
 class LocalNotificationsStandIn : public ILocalNotifications {
@@ -121,6 +123,7 @@ class LocalNotificationsStandIn : public ILocalNotifications {
   int m_nextId = 1;
   std::optional<NotificationIntent> m_intent;
   std::filesystem::path m_statePath;
+  bool m_stateWritable = true;  // false: the state file could not be read and is left alone
   std::unique_ptr<ServiceRecord> m_record;
 };
 

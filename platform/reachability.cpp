@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "engine/core/debug.h"
-#include "engine/core/file.h"
 #include "engine/core/time.h"
 #include "platform/service_config.h"
+#include "platform/service_file.h"
 #include "platform/service_slot.h"
 
 namespace {
@@ -56,19 +56,28 @@ engine::NetworkReachability LocalReachability::Current() {
   m_lastCheck = now;
 
   // A tiny file, read whole: comparing its text sees every edit, even two within one tick of
-  // the file system's clock.
-  std::optional<std::string> text = engine::File::Exists(m_path) ? engine::File::ReadAllText(m_path) : std::nullopt;
-  if (!m_loaded || text != m_text) {
+  // the file system's clock. What is not a file is told apart by what is in the way, so that
+  // each change is reported once.
+  const ServiceFile file = ServiceFile::Read(m_path);
+  std::optional<std::string> seen;
+  if (file.read()) seen = "file:" + file.text;
+  if (file.unusable()) seen = "unusable:" + file.problem;
+  if (!m_loaded || seen != m_text) {
     m_loaded = true;
-    m_text = std::move(text);
-    Load();
+    m_text = std::move(seen);
+    Load(file);
   }
   return m_value;
 }
 
-void LocalReachability::Load() {
+void LocalReachability::Load(const ServiceFile& file) {
   m_value = kReachable;
-  if (!m_text) return;
+  if (file.status == ServiceFile::Status::Missing) return;
+  if (file.unusable()) {
+    engine::Debug::LogError("Service settings " + m_path.string() + " " + file.problem +
+                            "; the network counts as reachable");
+    return;
+  }
   const ServiceConfig config = ServiceConfig::ReadFile(m_path);
   if (!config.ok()) return;
   const std::string text = config.Text("reachability", "wifi");

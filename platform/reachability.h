@@ -15,6 +15,7 @@ class IReachability {
 };
 
 class FakeReachability;
+struct ServiceFile;
 
 // The reachability service of the current world. The internet gate (CheckNoInternet) calls
 // Poll once a frame, which keeps engine::Application::internetReachability() current for
@@ -36,22 +37,23 @@ class Reachability {
 // The desktop: "network.json" in the services folder says {"reachability": "wifi"} (or
 // "carrier", or "none"). The file is looked at again at most once a second of real time and
 // re-read when it changed, so a person can take the game offline while it runs. No file
-// means wifi. A bad file logs one error and counts as reachable: a desktop that answers at
-// all is on a network, and a typing slip must not lock the player behind the internet gate.
+// means wifi. A bad file (or a folder, a FIFO... in its place) logs one error until it
+// changes, and counts as reachable: a desktop that answers at all is on a network, and a
+// typing slip must not lock the player behind the internet gate.
 class LocalReachability : public IReachability {
  public:
   LocalReachability();  // main thread
   engine::NetworkReachability Current() override;
 
  private:
-  void Load();
+  void Load(const ServiceFile& file);
 
   std::filesystem::path m_path;
   engine::NetworkReachability m_value = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
   double m_lastCheck = 0.0;
   bool m_checked = false;
   bool m_loaded = false;
-  std::optional<std::string> m_text;  // the file as last read; none when it was missing
+  std::optional<std::string> m_text;  // what was there when last looked at; none when nothing
 };
 
 // Answers what the test set; reachable over wifi until then.

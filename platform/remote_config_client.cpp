@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -86,18 +85,20 @@ struct LocalRemoteConfigClient::Shared {
   std::map<std::string, std::string> defaults;
   std::optional<std::map<std::string, std::string>> fetched;  // waiting for activation
   std::map<std::string, std::string> active;
-  std::optional<std::chrono::steady_clock::time_point> lastFetch;
+  engine::IRealClock* clock = nullptr;  // the world's; outlives the worker
+  std::optional<double> lastFetch;      // seconds on `clock`
   std::unique_ptr<ServiceRecord> record;
 };
 
 LocalRemoteConfigClient::LocalRemoteConfigClient()
     : m_shared(std::make_shared<Shared>()), m_worker(std::make_unique<ServiceWorker>("remote_config")) {
   Shared& shared = *m_shared;
+  shared.clock = &ServiceClock();
   shared.record = std::make_unique<ServiceRecord>("remote_config.jsonl");
   const ServiceConfig config = ServiceConfig::Read("remote_config.json");
   shared.badSettings = config.bad();
-  shared.fetchLatency = config.Number("fetchLatencySeconds", shared.fetchLatency);
-  shared.activateLatency = config.Number("activateLatencySeconds", shared.activateLatency);
+  shared.fetchLatency = config.Seconds("fetchLatencySeconds", shared.fetchLatency);
+  shared.activateLatency = config.Seconds("activateLatencySeconds", shared.activateLatency);
   shared.fetchFails = config.Bool("fetchFails", false);
   shared.errorCode = static_cast<int>(config.Integer("errorCode", shared.errorCode));
   shared.errorMessage = config.Text("errorMessage", "The server answered with an internal error.");
@@ -125,9 +126,9 @@ void LocalRemoteConfigClient::FetchAsync(int64_t cacheExpirySeconds, Completion 
     std::string outcome;
     {
       std::lock_guard lock(shared->mutex);
-      const auto now = std::chrono::steady_clock::now();
+      const double now = shared->clock->Now();
       const bool fresh = shared->lastFetch && cacheExpirySeconds > 0 &&
-                         now - *shared->lastFetch < std::chrono::seconds(cacheExpirySeconds);
+                         now - *shared->lastFetch < static_cast<double>(cacheExpirySeconds);
       if (!online || shared->badSettings) {
         result = TaskResult::Fault(shared->offlineErrorCode, shared->offlineErrorMessage);
         outcome = shared->badSettings ? "unreachable (bad settings)" : "unreachable (offline)";

@@ -32,8 +32,8 @@ LocalReviewClient::LocalReviewClient()
     return;
   }
   m_available = config.Bool("available", true);
-  m_requestSeconds = config.Number("requestSeconds", m_requestSeconds);
-  m_launchSeconds = config.Number("launchSeconds", m_launchSeconds);
+  m_requestSeconds = config.Seconds("requestSeconds", m_requestSeconds);
+  m_launchSeconds = config.Seconds("launchSeconds", m_launchSeconds);
   m_requestError = config.Text("requestError", "");
   m_launchError = config.Text("launchError", "");
   if (!m_available) m_requestError = kStoreMissing;

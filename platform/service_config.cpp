@@ -1,10 +1,10 @@
 #include "platform/service_config.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/core/debug.h"
 #include "engine/core/world.h"
+#include "platform/service_file.h"
 
 std::filesystem::path ServiceConfig::Folder() {
   engine::World* world = engine::World::Current();
@@ -22,17 +22,14 @@ ServiceConfig ServiceConfig::Read(const std::string& name) {
 ServiceConfig ServiceConfig::ReadFile(const std::filesystem::path& path) {
   ServiceConfig config;
   config.m_path = path;
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return config;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) {
-    engine::Debug::LogError("Services: " + path.string() + " could not be read");
+  const ServiceFile file = ServiceFile::Read(path);
+  if (file.status == ServiceFile::Status::Missing) return config;
+  if (file.unusable()) {
+    engine::Debug::LogError("Services: " + path.string() + " " + file.problem + "; the service acts as unreachable");
     config.m_status = Status::Bad;
     return config;
   }
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(file.text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
     engine::Debug::LogError("Services: " + path.string() + " is not a JSON object; the service acts as unreachable");
     config.m_status = Status::Bad;
@@ -86,6 +83,22 @@ std::string ServiceConfig::Text(const nlohmann::ordered_json& object, const char
   if (value.is_string()) return value.get<std::string>();
   WarnType(member, "a text");
   return fallback;
+}
+
+double ServiceConfig::Seconds(const char* member, double fallback, double ceiling) const {
+  return Seconds(m_json, member, fallback, ceiling);
+}
+
+double ServiceConfig::Seconds(const nlohmann::ordered_json& object, const char* member, double fallback,
+                              double ceiling) const {
+  const double seconds = Number(object, member, fallback);
+  if (seconds >= 0.0 && seconds <= ceiling) return seconds;
+  const double bounded = seconds > ceiling ? ceiling : 0.0;  // also a number too large for JSON's double
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", bounded);
+  engine::Debug::LogWarning("Services: " + m_path.string() + ": \"" + member + "\" should be seconds from 0 to " +
+                            std::to_string(static_cast<int64_t>(ceiling)) + "; " + text + " is used");
+  return bounded;
 }
 
 const nlohmann::ordered_json* ServiceConfig::Object(const char* member) const {

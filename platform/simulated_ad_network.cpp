@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cmath>
 
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/world.h"
+#include "platform/service_worker.h"
 
 namespace mobile_ads {
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr const char* kDomain = "com.google.android.gms.ads";
 constexpr const char* kAdapterClass = "com.google.ads.mediation.admob.AdMobAdapter";
-
-double SteadySeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 nlohmann::ordered_json RequestJson(const AdRequest& request) {
   nlohmann::ordered_json extras = nlohmann::ordered_json::object();
@@ -202,14 +198,24 @@ class SimBannerView : public BannerView {
 }  // namespace
 
 SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkPolicy& policy, bool manualClock)
-    : m_policy(policy), m_manual(manualClock), m_startSteady(SteadySeconds()) {
+    : m_policy(policy), m_manual(manualClock) {
   if (engine::World* world = engine::World::Current()) m_queue = &world->mainThreadQueue();
+  if (!m_manual) {
+    m_clock = &ServiceClock();
+    m_now = m_limit = m_clock->Now();
+    m_following = m_clock->Follow(*this);
+    m_manual = m_following;
+  }
   m_thread = std::thread([this] { Loop(); });
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() { Shutdown(); }
 
 void SimulatedAdNetwork::Shutdown() {
+  if (m_following) {
+    m_clock->Unfollow(*this);
+    m_following = false;
+  }
   std::vector<Event> dropped;
   std::shared_ptr<FullScreenState> showing;
   std::vector<std::shared_ptr<BannerView>> banners;
@@ -252,20 +258,19 @@ void SimulatedAdNetwork::Loop() {
       event.work = nullptr;
       lock.lock();
       m_running = false;
+      ++m_ran;
       m_idle.notify_all();
       continue;
     }
     m_idle.notify_all();
-    if (m_manual || next == m_events.end()) {
+    if (m_manual || next == m_events.end())
       m_wake.wait(lock);
-    } else {
-      const double wait = next->due - NowLocked();
-      m_wake.wait_for(lock, std::chrono::duration<double>(std::max(0.0, wait)));
-    }
+    else
+      engine::WaitForClock(*m_clock, m_wake, lock, next->due);
   }
 }
 
-double SimulatedAdNetwork::NowLocked() const { return m_manual ? m_now : SteadySeconds() - m_startSteady; }
+double SimulatedAdNetwork::NowLocked() const { return m_manual ? m_now : m_clock->Now(); }
 
 double SimulatedAdNetwork::Now() const {
   std::lock_guard lock(m_mutex);
@@ -277,20 +282,32 @@ bool SimulatedAdNetwork::AnyDueLocked(double limit) const {
 }
 
 void SimulatedAdNetwork::AdvanceTo(double time) {
-  if (!m_manual || std::this_thread::get_id() == m_thread.get_id()) return;
+  if (!m_following) RunDueBy(time);
+}
+
+bool SimulatedAdNetwork::CatchUp(double now) { return RunDueBy(now); }
+
+bool SimulatedAdNetwork::RunDueBy(double time) {
+  if (!m_manual || std::this_thread::get_id() == m_thread.get_id() || !std::isfinite(time)) return false;
   std::unique_lock lock(m_mutex);
   m_limit = std::max({m_limit, m_now, time});
-  m_advancing = true;
-  m_wake.notify_all();
-  m_idle.wait(lock, [this] { return m_stopping || (!m_running && !AnyDueLocked(m_limit)); });
-  m_advancing = false;
+  const uint64_t before = m_ran;
+  if (AnyDueLocked(m_limit)) {
+    m_advancing = true;
+    m_wake.notify_all();
+    m_idle.wait(lock, [this] { return m_stopping || (!m_running && !AnyDueLocked(m_limit)); });
+    m_advancing = false;
+  }
   m_now = std::max(m_now, m_limit);
+  return m_ran != before;
 }
 
 void SimulatedAdNetwork::Schedule(double delaySeconds, std::function<void()> work) {
+  // Not a number, or less than nothing: at once.
+  const double delay = delaySeconds > 0.0 ? std::min(delaySeconds, ServiceWorker::kLongestDelaySeconds) : 0.0;
   std::lock_guard lock(m_mutex);
   if (m_stopping) return;
-  m_events.push_back({NowLocked() + std::max(0.0, delaySeconds), m_nextOrder++, std::move(work)});
+  m_events.push_back({NowLocked() + delay, m_nextOrder++, std::move(work)});
   m_wake.notify_all();
 }
 
@@ -343,7 +360,7 @@ void SimulatedAdNetwork::Initialize(std::function<void(InitializationStatus)> do
     return;
   }
   if (done) {
-    Schedule(0.0, [this, done = std::move(done)] {
+    Schedule(0.0, [done = std::move(done)] {
       InitializationStatus status;
       status.adapters[kAdapterClass] = {AdapterStatus::State::Ready, "Ready", 0};
       done(status);

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/clock.h"
 #include "platform/mobile_ads.h"
 
 namespace engine {
@@ -118,21 +119,26 @@ class AdNetworkDisplay {
 
 // The simulated ad network both SDK stand-ins run: ad objects, the answers the policy
 // decides, and one thread on which every event and completion runs, in the order they fall
-// due. With a manual clock time moves only through AdvanceTo (the fake); otherwise it is the
-// steady clock since construction (the local stand-in). Events not yet run when the network
-// ends are dropped; an ad or view that outlives its network raises nothing more.
-class SimulatedAdNetwork : public std::enable_shared_from_this<SimulatedAdNetwork> {
+// due. With a manual clock time moves only through AdvanceTo (the fake). Otherwise it is the
+// world's real clock (the local stand-in): a stepped clock moves the network as it moves, and
+// runs every event due by then before the step returns, like AdvanceTo; a clock that runs by
+// itself is waited on. Events not yet run when the network ends are dropped; an ad or view
+// that outlives its network raises nothing more. No event waits longer than
+// ServiceWorker::kLongestDelaySeconds.
+class SimulatedAdNetwork : public std::enable_shared_from_this<SimulatedAdNetwork>, private engine::ClockFollower {
  public:
-  // Main thread: captures the current world's main-thread queue (none without a world).
+  // Main thread: captures the current world's main-thread queue and real clock (none
+  // without a world: the system's steady clock).
   SimulatedAdNetwork(AdNetworkPolicy& policy, bool manualClock);
-  ~SimulatedAdNetwork();
+  ~SimulatedAdNetwork() override;
   SimulatedAdNetwork(const SimulatedAdNetwork&) = delete;
   SimulatedAdNetwork& operator=(const SimulatedAdNetwork&) = delete;
 
   // Joins the thread and drops the events that have not run. The policy is not used after.
   void Shutdown();
 
-  // Any thread but the network's.
+  // A manual clock (any thread but the network's): moves it to `time` and returns once every
+  // event due by then has run. Does nothing on the world's clock, which moves by itself.
   void AdvanceTo(double time);
   double Now() const;
   std::thread::id threadId() const { return m_thread.get_id(); }
@@ -192,6 +198,9 @@ class SimulatedAdNetwork : public std::enable_shared_from_this<SimulatedAdNetwor
     uint64_t order;
     std::function<void()> work;
   };
+  bool CatchUp(double now) override;
+  // Runs every event due by `time` and waits for them; answers whether any ran.
+  bool RunDueBy(double time);
   void Loop();
   double NowLocked() const;
   bool AnyDueLocked(double limit) const;
@@ -210,7 +219,9 @@ class SimulatedAdNetwork : public std::enable_shared_from_this<SimulatedAdNetwor
   void ScheduleRefresh(const std::shared_ptr<BannerState>& state, uint64_t generation);
 
   AdNetworkPolicy& m_policy;  // not owned; outlives the network's use of it (see Shutdown)
-  const bool m_manual;
+  bool m_manual;                               // time moves only through RunDueBy
+  engine::IRealClock* m_clock = nullptr;       // not owned; null with a manual clock
+  bool m_following = false;                    // m_clock is stepped and calls CatchUp
   engine::MainThreadQueue* m_queue = nullptr;  // not owned; the world ends the network first
 
   mutable std::mutex m_mutex;
@@ -221,9 +232,9 @@ class SimulatedAdNetwork : public std::enable_shared_from_this<SimulatedAdNetwor
   double m_now = 0.0;
   double m_limit = 0.0;
   bool m_running = false;
-  bool m_advancing = false;  // manual clock: an AdvanceTo is waiting for the due events
+  bool m_advancing = false;  // manual clock: a RunDueBy is waiting for the due events
   bool m_stopping = false;
-  double m_startSteady = 0.0;
+  uint64_t m_ran = 0;        // events run so far
 
   enum class InitState { None, Starting, Done } m_init = InitState::None;
   std::vector<std::function<void()>> m_afterInit;

@@ -37,7 +37,7 @@ LocalSocialSdk::LocalSocialSdk()
     m_broken = true;
     return;
   }
-  m_initSeconds = config.Number("initSeconds", m_initSeconds);
+  m_initSeconds = config.Seconds("initSeconds", m_initSeconds);
 }
 
 LocalSocialSdk::~LocalSocialSdk() = default;

@@ -57,8 +57,8 @@ LocalUrlOpener::LocalUrlOpener()
       for (const auto& scheme : (*standIn)["installedApps"])
         if (scheme.is_string()) m_installedSchemes.insert(Lower(scheme.get<std::string>()));
     }
-    m_leaveSeconds = std::max(0.0, config.Number(*standIn, "leaveSeconds", m_leaveSeconds));
-    m_visitSeconds = std::max(0.0, config.Number(*standIn, "appVisitSeconds", m_visitSeconds));
+    m_leaveSeconds = config.Seconds(*standIn, "leaveSeconds", m_leaveSeconds);
+    m_visitSeconds = config.Seconds(*standIn, "appVisitSeconds", m_visitSeconds);
   }
 }
 

@@ -5,6 +5,22 @@
 
 #include "data/character_data.h"
 
+// The hub's tabs; the number is the tab's index in its tab menu.
+enum class ShowroomTab { Character = 0, Room = 1, Friend = 2 };
+
+// What the hub is opened with (the payload of Scenes::Showroom).
+struct ShowroomSceneData {
+  ShowroomSceneData() = default;
+  explicit ShowroomSceneData(ShowroomTab tab) : tabToFocus(tab) {}
+
+  // A doll to put on the stage if it is not there yet.
+  std::optional<CharacterData> createdCharacter;
+  ShowroomTab tabToFocus = ShowroomTab::Character;
+  // The scene the player comes from.
+  std::string preScene;
+  bool playStudioButtonFx = false;
+};
+
 // The showroom hub's entry points. The hub screen itself is not in the game yet: until its
 // scene "Showroom" is registered, opening it says so in the log and leaves the caller's
 // screen where it is.
@@ -12,21 +28,8 @@ class ShowroomController {
  public:
   static constexpr const char* SHOWROOM_SCENE_NAME = "Showroom";
 
-  // The number is the tab's index in the hub's tab menu.
-  enum class TabToFocus { Character = 0, Room = 1, Friend = 2 };
-
-  // What the hub is opened with.
-  struct SceneData {
-    SceneData() = default;
-    explicit SceneData(TabToFocus tab) : tabToFocus(tab) {}
-
-    // A doll to put on the stage if it is not there yet.
-    std::optional<CharacterData> createdCharacter;
-    TabToFocus tabToFocus = TabToFocus::Character;
-    // The scene the player comes from.
-    std::string preScene;
-    bool playStudioButtonFx = false;
-  };
+  using TabToFocus = ShowroomTab;
+  using SceneData = ShowroomSceneData;
 
   // Through the transition scene under the loading overlay.
   static void LoadShowroom(SceneData data);

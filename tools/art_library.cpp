@@ -199,8 +199,14 @@ std::optional<std::string> ArtLibrary::Expand(const std::string& name,
   return out;
 }
 
-void ArtLibrary::AddDefaultDrawing(const std::string& packagePath, const std::string& svg) {
-  m_overrides.emplace(packagePath, svg);
+void ArtLibrary::AddDefaultDrawing(const std::string& packagePath, const std::string& svg,
+                                   const std::filesystem::path& source) {
+  if (m_overrides.emplace(packagePath, svg).second) m_defaultSources[packagePath] = source;
+}
+
+std::filesystem::path ArtLibrary::SourceFile(const std::string& packagePath) const {
+  auto it = m_defaultSources.find(packagePath);
+  return it != m_defaultSources.end() ? it->second : m_folder / (packagePath + ".svg");
 }
 
 const std::string* ArtLibrary::Override(const std::string& packagePath) const {

@@ -49,8 +49,10 @@ class ArtLibrary {
   // A hand-made SVG at a package path without extension ("CategoriesIcons/hat"); marks it used.
   const std::string* Override(const std::string& packagePath) const;
   // Gives a package path a drawing that lives elsewhere (the doll's body for the skin
-  // items); a file of its own under art/ wins.
-  void AddDefaultDrawing(const std::string& packagePath, const std::string& svg);
+  // items), read from `source`; a file of its own under art/ wins.
+  void AddDefaultDrawing(const std::string& packagePath, const std::string& svg, const std::filesystem::path& source);
+  // The file a package path's hand-made drawing comes from, for messages.
+  std::filesystem::path SourceFile(const std::string& packagePath) const;
   // Hand-made SVG files that no picture of the bake used, as paths below the art folder.
   std::set<std::string> UnusedOverrides() const;
   // Package paths (without extension) of the SVG files outside the catalogue's picture
@@ -66,6 +68,7 @@ class ArtLibrary {
   std::map<std::string, std::string> m_templates;
   std::map<std::string, std::string> m_glyphs;
   std::map<std::string, std::string> m_overrides;
+  std::map<std::string, std::filesystem::path> m_defaultSources;  // drawings that live outside art/
   std::map<std::string, std::filesystem::path> m_dataFiles;
   ArtStyle m_defaultStyle;
   mutable std::set<std::string> m_used;

@@ -6,7 +6,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: pellimore_bake [--content DIR] --out DIR [--catalogue-only]\n");
+  std::fprintf(stderr, "usage: pellimore_bake [--content DIR] --out DIR [--catalogue-only] [--drafts]\n");
   return 2;
 }
 
@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
       options.packageFolder = argv[++i];
     } else if (argument == "--catalogue-only") {
       options.pictures = false;
+    } else if (argument == "--drafts") {
+      options.drafts = true;
     } else {
       return Usage();
     }
@@ -32,5 +34,9 @@ int main(int argc, char** argv) {
   baker::BakeResult result = baker::BakePackage(options);
   std::printf("pellimore_bake: %zu files in %s, %d warning%s\n", result.files.size(), options.packageFolder.c_str(),
               result.warnings, result.warnings == 1 ? "" : "s");
+  if (!result.refused.empty()) {
+    std::fprintf(stderr, "pellimore_bake: %zu picture%s left out: placeholders or words (--drafts bakes placeholders)\n",
+                 result.refused.size(), result.refused.size() == 1 ? "" : "s");
+  }
   return result.ok ? 0 : 1;
 }

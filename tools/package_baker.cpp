@@ -16,8 +16,9 @@
 #include "tools/catalogue.h"
 #include "tools/catalogue_database.h"
 #include "tools/collection_set_art.h"
-#include "tools/placeholder_art.h"
 #include "tools/localization_baker.h"
+#include "tools/picture_check.h"
+#include "tools/placeholder_art.h"
 #include "tools/rig_baker.h"
 #include "tools/service_settings_baker.h"
 #include "tools/sound_baker.h"
@@ -92,24 +93,53 @@ class PackageWriter {
 
 class PictureBaker {
  public:
-  PictureBaker(const Catalogue& catalogue, const ArtLibrary& art, PackageWriter& writer)
-      : m_catalogue(catalogue), m_art(art), m_writer(writer) {}
+  PictureBaker(const Catalogue& catalogue, const ArtLibrary& art, PackageWriter& writer, bool drafts)
+      : m_catalogue(catalogue), m_art(art), m_writer(writer), m_drafts(drafts) {}
 
-  void Run() {
+  // Answers the pictures left out of the package (package paths without extension): each
+  // would have been a placeholder card or would have drawn words, and an error says which
+  // and why.
+  std::vector<std::string> Run() {
+    CheckCardTemplates();
     BakeItems();
     BakeAtlases();
     BakeIcons();
     BakeCollectionSets();
-    BakeMark("CosmeticsRes/ic_empty");
+    BakeMark(kEmptyMark);
     BakeMark("CosmeticsRes/no_item");
     BakeFreePictures();
     CopyDataFiles();
     for (const auto& unused : m_art.UnusedOverrides()) {
       engine::Debug::LogWarning((m_art.folder() / unused).string() + ": no picture of the package uses this file");
     }
+    return m_refused;
   }
 
  private:
+  // The mark of empty cells; empty-slot items without a drawing of their own show it too.
+  static constexpr const char* kEmptyMark = "CosmeticsRes/ic_empty";
+
+  enum class Art { None, Good, DrawsWords };
+
+  // Whether a package path has a hand-made drawing the package may use. One that draws
+  // words is reported once, naming its file, and every picture made from it is left out.
+  Art Check(const std::string& drawingPath) {
+    const std::string* svg = m_art.Override(drawingPath);
+    if (!svg) return Art::None;
+    if (!DrawsWords(*svg)) return Art::Good;
+    if (m_wordy.insert(drawingPath).second) {
+      engine::Debug::LogError(m_art.SourceFile(drawingPath).string() +
+                              ": draws words (a <text> element); pictures carry no words, the screens put "
+                              "localized labels over them");
+    }
+    return Art::DrawsWords;
+  }
+
+  void Refuse(const std::string& packagePath, const std::string& message) {
+    if (!message.empty()) engine::Debug::LogError(message);
+    m_refused.push_back(packagePath);
+  }
+
   std::optional<Picture> Render(const std::string& svg, PixelSize size, const std::string& what) {
     std::string error;
     auto picture = RenderSvg(svg, size.width, size.height, error);
@@ -117,21 +147,57 @@ class PictureBaker {
     return picture;
   }
 
+  // A picture drawn from a template of the art library; one that draws words is refused.
+  std::optional<Picture> RenderDesigned(const std::string& svg, PixelSize size, const std::string& packagePath,
+                                        const std::string& templateName) {
+    if (DrawsWords(svg)) {
+      Refuse(packagePath, (m_art.folder() / "templates" / (templateName + ".svg")).string() + ": " + packagePath +
+                              " would draw words (a <text> element); pictures carry no words");
+      return std::nullopt;
+    }
+    return Render(svg, size, packagePath);
+  }
+
   // A hand-made SVG drawn at its own size, or fitted into `box` when one is given.
   std::optional<Picture> RenderOverride(const std::string& packagePath, std::optional<PixelSize> box) {
     const std::string* svg = m_art.Override(packagePath);
     if (!svg) return std::nullopt;
-    std::string what = (m_art.folder() / (packagePath + ".svg")).string();
+    std::string what = m_art.SourceFile(packagePath).string();
     std::string error;
     auto measured = MeasureSvg(*svg, error);
     if (!measured) {
-      engine::Debug::LogWarning(what + ": " + error + "; the placeholder is used");
+      engine::Debug::LogWarning(what + ": " + error);
       return std::nullopt;
     }
     double scale = box ? std::min(box->width / measured->width, box->height / measured->height) : 1.0;
     PixelSize size{std::clamp(static_cast<int>(std::ceil(measured->width * scale - 1e-6)), 1, 4096),
                    std::clamp(static_cast<int>(std::ceil(measured->height * scale - 1e-6)), 1, 4096)};
     return Render(*svg, size, what);
+  }
+
+  // The placeholder card of an item without art: drawn in drafts, refused otherwise.
+  std::optional<Picture> Placeholder(const ItemCard& card, bool thumbnail, PixelSize size,
+                                     const std::string& packagePath, const std::string& where) {
+    if (!m_drafts) {
+      Refuse(packagePath, where + " (" + card.filename + ") has no art: its " + (thumbnail ? "thumbnail" : "picture") +
+                              " would be a placeholder card; draw " + m_art.SourceFile(packagePath).string());
+      return std::nullopt;
+    }
+    auto svg = ItemCardSvg(m_art, card, thumbnail, size);
+    return svg ? Render(*svg, size, where) : std::nullopt;
+  }
+
+  // The thumbnail cards every hand-made thumbnail sits on must not draw words either.
+  void CheckCardTemplates() {
+    auto fields = CardFields({200, 200}, ArtColour{1, 1, 1}, ArtColour{0, 0, 0});
+    for (const char* name : {"thumbnail_card", "thumbnail_frame"}) {
+      auto svg = m_art.Expand(name, fields);
+      if (svg && DrawsWords(*svg)) {
+        Refuse(std::string("templates/") + name,
+               (m_art.folder() / "templates" / (std::string(name) + ".svg")).string() +
+                   ": draws words (a <text> element) on every thumbnail; pictures carry no words");
+      }
+    }
   }
 
   void WritePng(const std::string& packagePath, Picture picture) { m_writer.WritePng(packagePath, std::move(picture)); }
@@ -151,20 +217,39 @@ class PictureBaker {
       card.variant = variants[category]++;
       bool tinted = items.Real(row, "color_hue") > 0 || items.Real(row, "color_sat") > 0 || items.Real(row, "color_val") > 0;
       card.neutral = tinted && items.Integer(row, "color_method") != *ColorMethodEnum().ValueOf("HSVChange");
+      bool empty = IsEmptySlotName(card.filename);
 
       const ArtStyle& style = m_art.StyleFor(card.category);
       std::string picturePath = "CosmeticsRes/" + path + "/" + card.filename;
+      std::string thumbnailPath = "CosmeticsThumbnailRes/" + path + "/" + card.filename;
       std::string where = items.source.string() + ":" + std::to_string(row.line) + ": item " + std::to_string(card.id);
+      Art picture = Check(picturePath);
+      Art ownThumbnail = Check(thumbnailPath);
+      Art mark = empty ? Check(kEmptyMark) : Art::None;
 
-      auto picture = RenderOverride(picturePath, std::nullopt);
-      if (!picture) {
-        if (auto svg = ItemCardSvg(m_art, card, false, style.picture)) picture = Render(*svg, style.picture, where);
+      // What each is drawn from: its own drawing, else (for an empty slot) the mark, else the
+      // picture's drawing for the thumbnail. An empty cell's thumbnail is the mark even when
+      // the item has a picture (the plain room of the empty background), as in the inventory.
+      Art pictureSource = picture != Art::None ? picture : mark;
+      Art thumbnailSource = ownThumbnail != Art::None ? ownThumbnail : empty ? mark : picture;
+      if (pictureSource == Art::DrawsWords) {
+        Refuse(picturePath, "");
+      } else {
+        auto drawn = picture == Art::Good ? RenderOverride(picturePath, std::nullopt)
+                     : mark == Art::Good  ? RenderOverride(kEmptyMark, std::nullopt)
+                                          : std::nullopt;
+        if (!drawn) drawn = Placeholder(card, false, style.picture, picturePath, where);
+        if (drawn) WritePng(picturePath, std::move(*drawn));
       }
-      if (picture) WritePng(picturePath, std::move(*picture));
 
-      auto thumbnail = HandMadeThumbnail(m_art, card, path, style.thumbnail);
-      if (!thumbnail) {
-        if (auto svg = ItemCardSvg(m_art, card, true, style.thumbnail)) thumbnail = Render(*svg, style.thumbnail, where);
+      std::optional<Picture> thumbnail;
+      if (thumbnailSource == Art::DrawsWords) {
+        Refuse(thumbnailPath, "");
+      } else {
+        if (!empty || ownThumbnail == Art::Good) thumbnail = HandMadeThumbnail(m_art, card, path, style.thumbnail);
+        // The mark fills the cell as it is, as the inventory shows it in empty cells.
+        if (!thumbnail && mark == Art::Good) thumbnail = Render(*m_art.Override(kEmptyMark), style.thumbnail, where);
+        if (!thumbnail) thumbnail = Placeholder(card, true, style.thumbnail, thumbnailPath, where);
       }
       if (thumbnail) {
         m_thumbnails[card.id] = *thumbnail;
@@ -198,10 +283,15 @@ class PictureBaker {
     const CatalogueTable& categories = m_catalogue.categories;
     for (const auto& row : categories.rows) {
       std::string packagePath = "CategoriesIcons/" + categories.Text(row, "path");
-      auto picture = RenderOverride(packagePath, std::nullopt);
+      Art own = Check(packagePath);
+      if (own == Art::DrawsWords) {
+        Refuse(packagePath, "");
+        continue;
+      }
+      auto picture = own == Art::Good ? RenderOverride(packagePath, std::nullopt) : std::nullopt;
       if (!picture) {
         if (auto svg = CategoryIconSvg(m_art, CategoryName(static_cast<int>(categories.Integer(row, "id"))), kIconSize)) {
-          picture = Render(*svg, kIconSize, packagePath);
+          picture = RenderDesigned(*svg, kIconSize, packagePath, "category_icon");
         }
       }
       if (picture) WritePng(packagePath, std::move(*picture));
@@ -214,7 +304,12 @@ class PictureBaker {
     for (const auto& row : collections.rows) {
       int64_t id = collections.Integer(row, "id");
       std::string packagePath = "CollectionThumbnailRes/set_" + std::to_string(id);
-      auto picture = RenderOverride(packagePath, std::nullopt);
+      Art own = Check(packagePath);
+      if (own == Art::DrawsWords) {
+        Refuse(packagePath, "");
+        continue;
+      }
+      auto picture = own == Art::Good ? RenderOverride(packagePath, std::nullopt) : std::nullopt;
       if (!picture) {
         std::vector<SetMember> members;
         std::vector<const Picture*> thumbnails;
@@ -226,10 +321,8 @@ class PictureBaker {
           members.push_back({category, ItemGlyphName(m_art, items.Text(*item, "filename"), category),
                              thumbnails.back() != nullptr});
         }
-        std::string caption = std::to_string(members.size()) + (members.size() == 1 ? " item" : " items");
-        if (auto svg = CollectionSetSvg(m_art, static_cast<int>(id), collections.Text(row, "display_name"), members,
-                                        caption, kSetPictureSize)) {
-          picture = Render(*svg, kSetPictureSize, packagePath);
+        if (auto svg = CollectionSetSvg(m_art, members, kSetPictureSize)) {
+          picture = RenderDesigned(*svg, kSetPictureSize, packagePath, "collection_set");
         }
         if (picture) PlaceSetMembers(*picture, thumbnails);
       }
@@ -237,12 +330,21 @@ class PictureBaker {
     }
   }
 
-  // The marks the inventory shows for empty cells; hand-made art with a plain fallback.
+  // The marks the inventory shows for empty cells: hand-made art, with a plain card in drafts.
   void BakeMark(const std::string& packagePath) {
-    auto picture = RenderOverride(packagePath, std::nullopt);
+    Art own = Check(packagePath);
+    if (own == Art::DrawsWords) {
+      Refuse(packagePath, "");
+      return;
+    }
+    auto picture = own == Art::Good ? RenderOverride(packagePath, std::nullopt) : std::nullopt;
     if (!picture) {
-      engine::Debug::LogWarning((m_art.folder() / (packagePath + ".svg")).string() +
-                                ": missing or unreadable; a plain empty card is used");
+      std::string source = m_art.SourceFile(packagePath).string();
+      if (!m_drafts) {
+        Refuse(packagePath, source + ": missing or unreadable; the inventory's empty cells have no mark");
+        return;
+      }
+      engine::Debug::LogWarning(source + ": missing or unreadable; a plain empty card is used");
       ItemCard card;
       card.filename = "0";
       card.category = "none";
@@ -255,6 +357,10 @@ class PictureBaker {
   // at the size it asks for.
   void BakeFreePictures() {
     for (const std::string& packagePath : m_art.FreePictures()) {
+      if (Check(packagePath) == Art::DrawsWords) {
+        Refuse(packagePath, "");
+        continue;
+      }
       if (auto picture = RenderOverride(packagePath, std::nullopt)) WritePng(packagePath, std::move(*picture));
     }
   }
@@ -273,8 +379,11 @@ class PictureBaker {
   const Catalogue& m_catalogue;
   const ArtLibrary& m_art;
   PackageWriter& m_writer;
+  bool m_drafts = false;
   std::map<int, std::vector<AtlasSprite>> m_atlases;
   std::map<int, Picture> m_thumbnails;  // by item id, for the set pictures
+  std::set<std::string> m_wordy;        // drawings reported for drawing words
+  std::vector<std::string> m_refused;
 };
 
 // The top package folders the free pictures and data files go to; a bake rebuilds them.
@@ -289,25 +398,31 @@ std::set<std::string> ArtTopFolders(const ArtLibrary& art) {
   return folders;
 }
 
-// Every skin item shows the doll's one body (the game tints it with the item's colour), so
-// a skin item without a drawing of its own is drawn from the rig's body.
-void UseTheDollsBodyForSkins(const Catalogue& catalogue, const std::filesystem::path& content, ArtLibrary& art) {
-  std::filesystem::path bodyFile = content / "rig" / "doll" / "body.svg";
-  if (!std::filesystem::exists(bodyFile)) return;
-  auto body = engine::File::ReadAllText(bodyFile);
-  if (!body) {
-    engine::Debug::LogWarning(bodyFile.string() + ": cannot be read; skin items get placeholder pictures");
-    return;
-  }
+// Every skin item shows the doll's one body (the game tints it with the item's colour), so a
+// skin item without drawings of its own is drawn from the rig's body, and its thumbnail is
+// the doll's bust (the template "skin_thumbnail"), large in its cell.
+void DrawSkinItemsAsTheDoll(const Catalogue& catalogue, const std::filesystem::path& content, ArtLibrary& art) {
   const CatalogueTable& items = catalogue.items;
   const int skin = *CosmeticCategoriesEnum().ValueOf("skin");
   const Record* skinRow = catalogue.categories.Find(skin);
   if (skinRow == nullptr) return;
   const std::string& path = catalogue.categories.Text(*skinRow, "path");
+
+  std::filesystem::path bodyFile = content / "rig" / "doll" / "body.svg";
+  std::optional<std::string> body;
+  if (std::filesystem::exists(bodyFile)) {
+    body = engine::File::ReadAllText(bodyFile);
+    if (!body) engine::Debug::LogWarning(bodyFile.string() + ": cannot be read; skin items have no picture");
+  }
+  std::optional<std::string> bust = art.Expand("skin_thumbnail", {});
+  std::filesystem::path bustFile = art.folder() / "templates" / "skin_thumbnail.svg";
+
   for (const auto& row : items.rows) {
     if (items.Integer(row, "category_id") != skin) continue;
     const std::string& filename = items.Text(row, "filename");
-    if (!filename.empty() && filename[0] != '0') art.AddDefaultDrawing("CosmeticsRes/" + path + "/" + filename, *body);
+    if (filename.empty() || filename[0] == '0') continue;
+    if (body) art.AddDefaultDrawing("CosmeticsRes/" + path + "/" + filename, *body, bodyFile);
+    if (bust) art.AddDefaultDrawing("CosmeticsThumbnailRes/" + path + "/" + filename, *bust, bustFile);
   }
 }
 
@@ -325,7 +440,7 @@ BakeResult BakePackage(const BakeOptions& options) {
   if (options.pictures) {
     art = ArtLibrary::Load(options.contentFolder / "art");
     if (!art) return result;
-    UseTheDollsBodyForSkins(*catalogue, options.contentFolder, *art);
+    DrawSkinItemsAsTheDoll(*catalogue, options.contentFolder, *art);
   }
 
   result.ok = true;
@@ -341,7 +456,8 @@ BakeResult BakePackage(const BakeOptions& options) {
   if (options.pictures) {
     for (const char* folder : kOwnedFolders) writer.Forget(folder);
     for (const std::string& folder : ArtTopFolders(*art)) writer.Forget(folder);
-    PictureBaker(*catalogue, *art, writer).Run();
+    result.refused = PictureBaker(*catalogue, *art, writer, options.drafts).Run();
+    if (!result.refused.empty()) result.ok = false;
     writer.Finish();
     if (!BakeDollRig(*catalogue, options.contentFolder, options.packageFolder, result.files)) result.ok = false;
     if (!BakeThemes(options.contentFolder, options.packageFolder, result.files)) result.ok = false;

@@ -96,14 +96,10 @@ std::optional<std::string> CategoryIconSvg(const ArtLibrary& library, const std:
   return library.Expand("category_icon", fields);
 }
 
-std::optional<std::string> CollectionSetSvg(const ArtLibrary& library, int id, const std::string& title,
-                                            const std::vector<SetMember>& members, const std::string& caption,
+std::optional<std::string> CollectionSetSvg(const ArtLibrary& library, const std::vector<SetMember>& members,
                                             PixelSize size) {
   const ArtStyle& first = library.StyleFor(members.empty() ? std::string() : members.front().category);
   Fields fields = CardFields(size, first.fill.MixedWith(kWhite, 0.3), first.ink);
-  fields["title"] = EscapeXml(Shorten(title, 22));
-  fields["label"] = "Set #" + std::to_string(id);
-  fields["caption"] = EscapeXml(caption);
 
   // Up to five badges in a 500 × 100 box, centred; the template places the box.
   constexpr size_t kMost = 5;

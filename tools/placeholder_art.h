@@ -31,8 +31,10 @@ struct SetMember {
 // library) when the template is missing.
 std::optional<std::string> ItemCardSvg(const ArtLibrary& library, const ItemCard& item, bool thumbnail, PixelSize size);
 std::optional<std::string> CategoryIconSvg(const ArtLibrary& library, const std::string& category, PixelSize size);
-std::optional<std::string> CollectionSetSvg(const ArtLibrary& library, int id, const std::string& title,
-                                            const std::vector<SetMember>& members, const std::string& caption,
+// A set picture: the `collection_set` card, with a badge for each of its first members
+// that has no thumbnail to lay over its place. It carries no words: the shop shows the set's
+// name as a localized label.
+std::optional<std::string> CollectionSetSvg(const ArtLibrary& library, const std::vector<SetMember>& members,
                                             PixelSize size);
 
 // Empty-slot items are the ones whose file name starts with the digit 0.

@@ -14,6 +14,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/file.h"
 #include "tools/catalogue.h"
+#include "tools/picture_check.h"
 #include "tools/rig_pieces.h"
 #include "tools/rig_source.h"
 #include "tools/work_queue.h"
@@ -151,6 +152,12 @@ class RigBaker {
     }
     auto text = engine::File::ReadAllText(source);
     if (!text) return result;
+    if (DrawsWords(*text)) {
+      // The package baker reports the drawing; nothing of it goes on the doll.
+      std::lock_guard lock(m_mutex);
+      m_ok = false;
+      return result;
+    }
     std::string error;
     auto drawing = PieceDrawing::Read(std::move(*text), error);
     if (!drawing) {
@@ -237,7 +244,10 @@ class RigBaker {
     rig["bones"] = std::move(bones);
     Json slots = Json::array();
     for (const auto& slot : m_rig.slots) {
-      if (holds(slot.category)) slots.push_back(Json{{"name", slot.name}, {"bone", slot.bone}, {"attachment", slot.name}});
+      if (!holds(slot.category)) continue;
+      Json entry{{"name", slot.name}, {"bone", slot.bone}};
+      if (!slot.hidden) entry["attachment"] = slot.name;
+      slots.push_back(std::move(entry));
     }
     rig["slots"] = std::move(slots);
 
@@ -256,6 +266,7 @@ class RigBaker {
           attachment["y"] = Round(m_rig.RigY(piece.centreY) - by);
           attachment["width"] = Round(piece.width);
           attachment["height"] = Round(piece.height);
+          for (const RigSlot* twin : m_rig.TwinsOf(*slot)) skin[twin->name][twin->name] = attachment;
           skin[slot->name][slot->name] = std::move(attachment);
         }
       }
@@ -270,6 +281,20 @@ class RigBaker {
       if (!animation.is_object()) {
         engine::Debug::LogWarning(file.string() + ": not a JSON object; the animation is left out");
         continue;
+      }
+      // A part keys only its own slots: the others are not in its rig.
+      if (part != nullptr && animation.contains("slots") && animation["slots"].is_object()) {
+        Json kept = Json::object();
+        for (const auto& [slotName, keys] : animation["slots"].items()) {
+          auto slot = std::find_if(m_rig.slots.begin(), m_rig.slots.end(),
+                                   [&slotName](const RigSlot& s) { return s.name == slotName; });
+          if (slot == m_rig.slots.end() || holds(slot->category)) kept[slotName] = keys;
+        }
+        if (kept.empty()) {
+          animation.erase("slots");
+        } else {
+          animation["slots"] = std::move(kept);
+        }
       }
       animations[name] = std::move(animation);
     }

@@ -1,6 +1,7 @@
 #include "tools/rig_source.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <set>
 #include <system_error>
@@ -118,6 +119,7 @@ void ReadSlots(const TsvTable& table, RigSource& rig) {
   std::set<std::string> names;
   std::set<std::pair<int, std::string>> pieces;
   std::set<int> mains;
+  std::vector<int> lines;  // source line of each slot kept
   for (const auto& row : table.rows) {
     RigSlot slot;
     slot.name = Field(table, row, "slot");
@@ -125,6 +127,7 @@ void ReadSlots(const TsvTable& table, RigSource& rig) {
     slot.piece = Field(table, row, "piece");
     slot.main = Field(table, row, "main") == "*";
     slot.colour = Field(table, row, "colour");
+    slot.hidden = Field(table, row, "hidden") == "*";
     std::string category = Field(table, row, "category");
     auto value = CosmeticCategoriesEnum().ValueOf(category);
     std::string problem;
@@ -134,8 +137,10 @@ void ReadSlots(const TsvTable& table, RigSource& rig) {
       problem = "bone \"" + slot.bone + "\" is not in bones.tsv";
     } else if (!value) {
       problem = "\"" + category + "\" is not a category";
-    } else if (slot.piece.empty() || !pieces.insert({*value, slot.piece}).second) {
+    } else if (slot.piece.empty() || (!slot.hidden && !pieces.insert({*value, slot.piece}).second)) {
       problem = "piece \"" + slot.piece + "\" of " + category + " is empty or has a slot already";
+    } else if (slot.hidden && slot.main) {
+      problem = "a hidden slot cannot be the main one";
     } else if (slot.main && !mains.insert(*value).second) {
       problem = category + " has a main piece already";
     } else if (!slot.colour.empty() && slot.colour != "body" && slot.colour != "hair_f" && slot.colour != "hair_b") {
@@ -147,6 +152,16 @@ void ReadSlots(const TsvTable& table, RigSource& rig) {
     }
     slot.category = *value;
     rig.slots.push_back(std::move(slot));
+    lines.push_back(row.line);
+  }
+  // A hidden slot is a second place for a piece that a shown slot draws.
+  for (size_t i = rig.slots.size(); i-- > 0;) {
+    const RigSlot& slot = rig.slots[i];
+    if (slot.hidden && !pieces.count({slot.category, slot.piece})) {
+      engine::Debug::LogWarning(table.file.string() + ":" + std::to_string(lines[i]) + ": hidden slot \"" + slot.name +
+                                "\" shows piece \"" + slot.piece + "\", which no shown slot of its category has; row left out");
+      rig.slots.erase(rig.slots.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
 }
 
@@ -282,7 +297,15 @@ const RigBone* RigSource::FindBone(const std::string& name) const {
 std::vector<const RigSlot*> RigSource::SlotsOf(int category) const {
   std::vector<const RigSlot*> result;
   for (const auto& slot : slots) {
-    if (slot.category == category) result.push_back(&slot);
+    if (slot.category == category && !slot.hidden) result.push_back(&slot);
+  }
+  return result;
+}
+
+std::vector<const RigSlot*> RigSource::TwinsOf(const RigSlot& shown) const {
+  std::vector<const RigSlot*> result;
+  for (const auto& slot : slots) {
+    if (slot.hidden && slot.category == shown.category && slot.piece == shown.piece) result.push_back(&slot);
   }
   return result;
 }

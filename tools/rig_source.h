@@ -24,6 +24,9 @@ struct RigSlot {
   std::string piece;
   bool main = false;    // drawing outside every piece group of an item goes here
   std::string colour;   // "body", "hair_f", "hair_b" or empty
+  // A second place in the draw order for a piece that has a slot already (a raised hand in
+  // front of the head): empty in the setup pose, shown by the animations that need it.
+  bool hidden = false;
 };
 
 // One part of a split doll (parts.tsv): a rig of its own, with every bone and the slots of
@@ -53,8 +56,10 @@ struct RigSource {
   std::map<std::string, std::filesystem::path> animations;  // name to source file
 
   const RigBone* FindBone(const std::string& name) const;
-  // The slots that show pieces of a category, back to front.
+  // The slots that show pieces of a category in the setup pose, back to front.
   std::vector<const RigSlot*> SlotsOf(int category) const;
+  // The hidden slots that show the same piece as `slot`.
+  std::vector<const RigSlot*> TwinsOf(const RigSlot& slot) const;
   // The part that holds a category; null when none does.
   const RigPart* PartOf(int category) const;
   // Rig units from canvas pixels (x right, y up, about the origin).

@@ -11,6 +11,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/file.h"
 #include "tools/atlas_packer.h"
+#include "tools/picture_check.h"
 #include "tools/svg_renderer.h"
 
 namespace baker {
@@ -128,6 +129,10 @@ class ThemeBake {
     auto svg = engine::File::ReadAllText(file);
     if (!svg) {
       Fail(file.string() + ": cannot be read");
+      return std::nullopt;
+    }
+    if (DrawsWords(*svg)) {
+      Fail(file.string() + ": draws words (a <text> element); pictures carry no words; the sprite is left out");
       return std::nullopt;
     }
     std::string error;

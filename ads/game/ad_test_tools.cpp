@@ -6,13 +6,11 @@
 #include "ads/admob/admob_manager.h"
 #include "ads/game/admob_add_test_device.h"
 #include "app/ui_kit.h"
-#include "app/view/manager.h"
-#include "app/view/scene_animation.h"
+#include "app/view/screen_kit.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -91,43 +89,32 @@ void AdTestToolsController::ShowSavedDeviceId() {
   caption->SetText("Test device: " + (id.empty() ? std::string("none") : id));
 }
 
-namespace AdTestToolsScene {
+namespace {
 
-void Build() {
-  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Canvas");
-  engine::GameObject* root = canvas->gameObject();
-  auto* controller = root->AddComponent<AdTestToolsController>();
-  controller->SetCanvas(canvas);
-
-  engine::RectTransform* panel = UiKit::CreatePanel(root->transform(), "Panel", {kPanelWidth, kPanelHeight});
-  engine::Image* header = UiKit::CreatePanelHeader(panel, UiKit::Colors::Lavender);
-  header->raycastTarget = false;
-  engine::Label* title =
-      UiKit::CreateLabel(header->rectTransform(), "Title", "Ad Test Tools", UiKit::TextStyle::Title, UiKit::Colors::OnAccent);
-  UiKit::Stretch(title->rectTransform(), {120.f, 8.f}, {120.f, 0.f});
-
-  engine::Button* close = UiKit::CreatePanelCloseButton(panel);
-  close->onClick.AddListener([] { Zel::View::Manager::Close(); });
+void BuildAdTestTools(Zel::View::ScreenBuild<AdTestToolsController>& s) {
+  AdTestToolsController& controller = s.controller;
+  UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kPanelWidth, kPanelHeight}, "Ad Test Tools",
+                                       UiKit::Colors::Lavender, UiKit::CardClose::Button);
+  s.BackOn(card.close);
 
   engine::Label* caption =
-      UiKit::CreateFittedLabel(panel, "DeviceIdCaption", "", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
+      UiKit::CreateFittedLabel(card.panel, "DeviceIdCaption", "", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
   UiKit::PlaceFromTop(caption->rectTransform(), kCaptionTop, {kInnerWidth, kCaptionHeight});
-  controller->deviceCaption = caption;
+  controller.deviceCaption = caption;
 
-  engine::InputField* field = CreateDeviceIdField(panel);
-  auto* device = root->AddComponent<AdmobAddTestDevice>();
+  engine::InputField* field = CreateDeviceIdField(card.panel);
+  auto* device = controller.gameObject()->AddComponent<AdmobAddTestDevice>();
   device->inputField = field->gameObject();
   device->initOnStart = false;
-  controller->testDevice = device;
+  controller.testDevice = device;
 
-  engine::Button* change = PlaceButton(panel, "ChangeDeviceIdButton", "Set test device", UiKit::ButtonStyle::Primary, kRowTop);
-  controller->changeButton = change->gameObject();
-
+  engine::Button* change = PlaceButton(card.panel, "ChangeDeviceIdButton", "Set test device", UiKit::ButtonStyle::Primary, kRowTop);
+  controller.changeButton = change->gameObject();
   engine::Button* inspector =
-      PlaceButton(panel, "OpenAdInspectorButton", "Open ad inspector", UiKit::ButtonStyle::Secondary, kInspectorTop);
-  auto* inspectorWrapper = root->AddComponent<AdInspectorWrapper>();
+      PlaceButton(card.panel, "OpenAdInspectorButton", "Open ad inspector", UiKit::ButtonStyle::Secondary, kInspectorTop);
+  auto* inspectorWrapper = controller.gameObject()->AddComponent<AdInspectorWrapper>();
 
-  engine::Ref<AdTestToolsController> self(controller);
+  engine::Ref<AdTestToolsController> self(&controller);
   field->onSubmit.AddListener([self](const std::string& id) {
     if (AdTestToolsController* own = self.Get()) own->SubmitDeviceId(id);
   });
@@ -144,11 +131,14 @@ void Build() {
   const bool editing = saved.empty();
   field->gameObject()->SetActive(editing);
   change->gameObject()->SetActive(!editing);
-  controller->ShowSavedDeviceId();
-
-  Zel::View::AddPopupScaleAnimation(panel->gameObject(), controller);
+  controller.ShowSavedDeviceId();
+  s.animated = card.panel;
 }
 
-}  // namespace AdTestToolsScene
+}  // namespace
+
+void RegisterAdTestToolsScene(engine::World& world) {
+  Zel::View::RegisterScreen<Scenes::AdTestTools, AdTestToolsController>(world, {}, BuildAdTestTools);
+}
 
 }  // namespace Kestrova::AdsMediation

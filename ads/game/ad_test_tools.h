@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "app/view/controller.h"
+#include "app/view/screen.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace engine {
 class GameObject;
 class Label;
+class World;
 }  // namespace engine
 
 namespace Kestrova::AdsMediation {
@@ -24,16 +25,14 @@ class AdInspectorWrapper : public engine::Behaviour {
 
 // The testers' ad popup "AdTestTools", opened from the cheat menu: the test-device id of the
 // mobile ad SDK and its ad inspector.
-class AdTestToolsController : public Zel::View::Controller {
+class AdTestToolsController : public Zel::View::Screen<Scenes::AdTestTools> {
  public:
-  static constexpr const char* kSceneName = "AdTestTools";
+  static constexpr const char* kSceneName = Scenes::AdTestTools::name;
 
   engine::Ref<AdmobAddTestDevice> testDevice;
   engine::Ref<engine::Label> deviceCaption;
   // Shown in the input row's place while the row is hidden.
   engine::Ref<engine::GameObject> changeButton;
-
-  std::string SceneName() const override { return kSceneName; }
 
   // The input row shows or hides, and the change button takes the other turn.
   void ShowDeviceIdInput(bool active);
@@ -42,9 +41,7 @@ class AdTestToolsController : public Zel::View::Controller {
   void ShowSavedDeviceId();
 };
 
-namespace AdTestToolsScene {
-// Builds the "AdTestTools" popup.
-void Build();
-}  // namespace AdTestToolsScene
+// Registers the popup "AdTestTools".
+void RegisterAdTestToolsScene(engine::World& world);
 
 }  // namespace Kestrova::AdsMediation

@@ -60,8 +60,7 @@ void RegisterResumeAds(engine::World& world) {
     object->AddComponent<AdmobAddTestDevice>()->initOnStart = true;
     return object;
   });
-  world.RegisterScene(Kestrova::AdsMediation::AdTestToolsController::kSceneName,
-                      [](engine::Scene) { Kestrova::AdsMediation::AdTestToolsScene::Build(); });
+  Kestrova::AdsMediation::RegisterAdTestToolsScene(world);
   if (engine::World::Current() == &world) InstallShareHook();
 }
 

@@ -9,6 +9,7 @@
 #include "app/loading/loading_screen_theme_random_resouces.h"
 #include "app/simple_animation/simple_anim_fade.h"
 #include "app/simple_animation/simple_anim_object.h"
+#include "app/theme/theme_colors.h"
 #include "app/ui_kit.h"
 #include "app/view/controller.h"
 #include "engine/core/game_object.h"
@@ -33,8 +34,7 @@ struct Look {
   std::string backdrop;  // picture stretched over the screen
   std::string title;
   std::string tip;
-  UiKit::ThemePalette palette;
-  engine::Color track = engine::Color::white();  // tint of the bar's track
+  const ThemeColors& colors;
 };
 
 // The overlay's root: a canvas in front of everything that keeps its own render mode, and
@@ -56,7 +56,7 @@ engine::RectTransform* CreateOverlayRoot(engine::Transform* parent, const std::s
 
 // The backdrop takes every touch while the overlay is up.
 void CreateBackdrop(engine::RectTransform* parent, const Look& look) {
-  engine::Image* backdrop = UiKit::CreateImage(parent, "Backdrop", look.backdrop, look.palette.backdrop);
+  engine::Image* backdrop = UiKit::CreateImage(parent, "Backdrop", look.backdrop, look.colors.backdrop);
   if (backdrop->sprite) backdrop->color = engine::Color::white();
   backdrop->type = engine::Image::Type::Simple;
   UiKit::Stretch(backdrop->rectTransform());
@@ -73,13 +73,13 @@ engine::Image* CreatePicture(engine::RectTransform* parent, const std::string& n
 
 // Title, tip and bar, in the lower part of the screen.
 engine::Slider* CreateCaptionAndBar(engine::RectTransform* parent, const Look& look) {
-  engine::Label* title = UiKit::CreateLabel(parent, "Title", look.title, UiKit::TextStyle::Title, look.palette.text);
+  engine::Label* title = UiKit::CreateLabel(parent, "Title", look.title, UiKit::TextStyle::Title, look.colors.text);
   title->rectTransform()->SetSizeDelta({900.f, 100.f});
   title->rectTransform()->SetAnchoredPosition({0.f, -340.f});
-  engine::Slider* bar = UiKit::CreateProgressBar(parent, "LoadingBar", kBarSize, look.palette.accent);
-  if (auto* track = bar->GetComponent<engine::Image>()) track->color = look.track;
+  engine::Slider* bar = UiKit::CreateProgressBar(parent, "LoadingBar", kBarSize, look.colors.accent);
+  if (auto* track = bar->GetComponent<engine::Image>()) track->color = look.colors.barTrack;
   bar->transform()->SetLocalPosition({0.f, -450.f, 0.f});
-  engine::Label* tip = UiKit::CreateLabel(parent, "Tip", look.tip, UiKit::TextStyle::Small, look.palette.text);
+  engine::Label* tip = UiKit::CreateLabel(parent, "Tip", look.tip, UiKit::TextStyle::Small, look.colors.text);
   tip->color.a = 0.8f;
   tip->rectTransform()->SetSizeDelta({860.f, 120.f});
   tip->rectTransform()->SetAnchoredPosition({0.f, -560.f});
@@ -103,15 +103,14 @@ LoadingScreenThemeObject* CreateThemeScreen(engine::Transform* parent, const std
 }
 
 Look DefaultLook(const std::string& tip) {
-  return {"LoadingScreen/backdrop_default", "Loading...", tip, UiKit::Theme("default")};
+  return {"LoadingScreen/backdrop_default", "Loading...", tip, ThemeColorsOf("default")};
 }
 Look HalloweenLook() {
-  // A softer track on the night sky.
   return {"LoadingScreen/backdrop_halloween", "Loading...", "Spooky outfits are waiting in the wardrobe!",
-          UiKit::Theme("halloween"), UiKit::Hex(0xC9B3FF, 0.5f)};
+          ThemeColorsOf("halloween")};
 }
 Look ChristmasLook(const std::string& tip) {
-  return {"LoadingScreen/backdrop_christmas", "Loading...", tip, UiKit::Theme("christmas")};
+  return {"LoadingScreen/backdrop_christmas", "Loading...", tip, ThemeColorsOf("christmas")};
 }
 
 engine::GameObject* BuildDefault(engine::Transform* parent) {

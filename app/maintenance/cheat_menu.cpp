@@ -1,11 +1,13 @@
 #include "app/maintenance/cheat_menu.h"
 
+#include <vector>
+
 #include "app/loading/loading_anywhere.h"
 #include "app/maintenance/manage_player_pref.h"
 #include "app/ui_helpers/stopwatch_helper.h"
 #include "app/ui_kit.h"
 #include "app/view/manager.h"
-#include "app/view/scene_animation.h"
+#include "app/view/screen_kit.h"
 #include "data/user.h"
 #include "engine/core/clock.h"
 #include "engine/core/debug.h"
@@ -13,9 +15,6 @@
 #include "engine/core/world.h"
 #include "engine/core/world_local.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 
 namespace {
@@ -45,7 +44,7 @@ void CheatMenu::GetNextDailyReward() {
   const engine::DateTime now = engine::World::Get().wallClock().LocalNow();
   record.nextDailyRewardTime = now;
   record.nextDailyRewardShowTime = now;
-  Zel::View::Manager::Load(SHOWROOM_SCENE_NAME);
+  Zel::View::Load<Scenes::Showroom>();
 }
 
 void CheatMenu::DebugGiveFriend() { User::AddFriend(1); }
@@ -62,8 +61,6 @@ void CheatMenu::LoadDressRoom() {
   if (!Zel::View::Manager::Load(DRESS_ROOM_SCENE_NAME, std::move(data))) LoadingAnywhere::Hide();
 }
 
-namespace CheatMenuScene {
-
 namespace {
 
 struct Entry {
@@ -73,15 +70,8 @@ struct Entry {
   std::function<void(CheatMenu&)> run;
 };
 
-}  // namespace
-
-void Build() {
-  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Canvas");
-  engine::GameObject* root = canvas->gameObject();
-  auto* controller = root->AddComponent<CheatMenuController>();
-  controller->SetCanvas(canvas);
-  auto* cheats = root->AddComponent<CheatMenu>();
-
+void BuildCheatMenu(Zel::View::ScreenBuild<CheatMenuController>& s) {
+  auto* cheats = s.controller.gameObject()->AddComponent<CheatMenu>();
   const Entry entries[] = {
       {"GiveMoneyButton", "+1000 Coins", UiKit::ButtonStyle::Primary, [](CheatMenu& menu) { menu.DebugGiveMoney(1000); }},
       {"GiveCandyButton", "+100 Candy", UiKit::ButtonStyle::Primary, [](CheatMenu& menu) { menu.DebugGiveCandy(100); }},
@@ -91,46 +81,36 @@ void Build() {
       {"LoadDressRoomButton", "Load Dress Room", UiKit::ButtonStyle::Secondary,
        [](CheatMenu& menu) { menu.LoadDressRoom(); }},
       {"AdTestToolsButton", "Ad Test Tools", UiKit::ButtonStyle::Secondary,
-       [](CheatMenu&) { Zel::View::Manager::Add(CheatMenu::AD_TEST_TOOLS_SCENE_NAME); }},
+       [](CheatMenu&) { Zel::View::Add<Scenes::AdTestTools>(); }},
   };
   const int rows = static_cast<int>(std::size(entries)) + 1;
   const float buttonsHeight = static_cast<float>(rows) * UiKit::Metrics::ButtonHeight + static_cast<float>(rows - 1) * kButtonGap;
-  engine::RectTransform* panel =
-      UiKit::CreatePanel(root->transform(), "Panel", {kPanelWidth, kTopToButtons + buttonsHeight + kBottom});
+  UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kPanelWidth, kTopToButtons + buttonsHeight + kBottom},
+                                       "Cheat Menu", UiKit::Colors::Lavender, UiKit::CardClose::Button);
+  s.BackOn(card.close);
 
-  engine::Image* header = UiKit::CreatePanelHeader(panel, UiKit::Colors::Lavender);
-  header->raycastTarget = false;
-  engine::Label* title =
-      UiKit::CreateLabel(header->rectTransform(), "Title", "Cheat Menu", UiKit::TextStyle::Title, UiKit::Colors::OnAccent);
-  UiKit::Stretch(title->rectTransform(), {120.f, 8.f}, {120.f, 0.f});
-
-  engine::Button* close = UiKit::CreatePanelCloseButton(panel);
-  close->onClick.AddListener([] { Zel::View::Manager::Close(); });
-
+  const engine::Vector2 buttonSize{kButtonWidth, UiKit::Metrics::ButtonHeight};
+  std::vector<engine::RectTransform*> column;
   engine::Ref<CheatMenu> menu(cheats);
-  auto place = [&](const char* name, const char* caption, UiKit::ButtonStyle style, int row) {
-    engine::Button* button = UiKit::CreateButton(panel, name, caption, style, {kButtonWidth, UiKit::Metrics::ButtonHeight});
-    auto* rect = button->gameObject()->GetComponent<engine::RectTransform>();
-    rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-    rect->SetPivot({0.5f, 1.f});
-    rect->SetAnchoredPosition(
-        {0.f, -kTopToButtons - static_cast<float>(row) * (UiKit::Metrics::ButtonHeight + kButtonGap)});
-    return button;
-  };
-  int row = 0;
   for (const Entry& entry : entries) {
-    engine::Button* button = place(entry.name, entry.caption, entry.style, row++);
+    engine::Button* button = UiKit::CreateButton(card.panel, entry.name, entry.caption, entry.style, buttonSize);
     button->onClick.AddListener([menu, run = entry.run] {
       if (CheatMenu* own = menu.Get()) run(*own);
     });
+    column.push_back(UiKit::RectOf(button));
   }
-  engine::Button* wipe = place("DeleteDataButton", "Delete Data", UiKit::ButtonStyle::Danger, row);
+  engine::Button* wipe = UiKit::CreateButton(card.panel, "DeleteDataButton", "Delete Data", UiKit::ButtonStyle::Danger, buttonSize);
   engine::Ref<ManagePlayerPref> deleter(wipe->gameObject()->AddComponent<ManagePlayerPref>());
   wipe->onClick.AddListener([deleter] {
     if (ManagePlayerPref* own = deleter.Get()) own->DeletePlayerPref();
   });
-
-  Zel::View::AddPopupScaleAnimation(panel->gameObject(), controller);
+  column.push_back(UiKit::RectOf(wipe));
+  UiKit::PlaceInColumn(column, kButtonGap, UiKit::Anchor::Top, {0.f, kTopToButtons});
+  s.animated = card.panel;
 }
 
-}  // namespace CheatMenuScene
+}  // namespace
+
+void RegisterCheatMenuScene(engine::World& world) {
+  Zel::View::RegisterScreen<Scenes::CheatMenu, CheatMenuController>(world, {}, BuildCheatMenu);
+}

@@ -4,29 +4,32 @@
 #include <functional>
 #include <string>
 
-#include "app/view/controller.h"
+#include "app/view/screen.h"
 #include "engine/core/component.h"
+
+namespace engine {
+class World;
+}
 
 // The development builds' cheat popup "CheatMenu". Whoever opens it checks for a
 // development build; the back key closes it.
-class CheatMenuController : public Zel::View::Controller {
+class CheatMenuController : public Zel::View::Screen<Scenes::CheatMenu> {
  public:
-  static constexpr const char* CHEAT_MENU_SCENE_NAME = "CheatMenu";
-
-  std::string SceneName() const override { return CHEAT_MENU_SCENE_NAME; }
+  static constexpr const char* CHEAT_MENU_SCENE_NAME = Scenes::CheatMenu::name;
 };
 
 // The cheats the popup's buttons run.
 class CheatMenu : public engine::Behaviour {
  public:
   static constexpr const char* loadDressRoomSyncStopwatchId = "load_dressroom_sync";
-  static constexpr const char* DRESS_ROOM_SCENE_NAME = "DressRoom";
-  static constexpr const char* SHOWROOM_SCENE_NAME = "Showroom";
+  static constexpr const char* DRESS_ROOM_SCENE_NAME = Scenes::DressRoom::name;
+  static constexpr const char* SHOWROOM_SCENE_NAME = Scenes::Showroom::name;
   // The ads' tester popup, registered by the ads layer.
-  static constexpr const char* AD_TEST_TOOLS_SCENE_NAME = "AdTestTools";
+  static constexpr const char* AD_TEST_TOOLS_SCENE_NAME = Scenes::AdTestTools::name;
 
-  // Makes the dress room's scene data for a new empty doll with no highlighted item. The
-  // dress room installs it, so that this screen needs nothing of the dress room's types.
+  // Makes the dress room's scene data for a new empty doll with no highlighted item
+  // (Zel::View::PayloadFor<Scenes::DressRoom>(data).Take()). The dress room installs it, so
+  // that this screen needs nothing of the dress room's types.
   using DressRoomDataMaker = std::function<std::any()>;
   static void SetDressRoomDataMaker(DressRoomDataMaker maker);
 
@@ -40,7 +43,5 @@ class CheatMenu : public engine::Behaviour {
   void LoadDressRoom();
 };
 
-namespace CheatMenuScene {
-// Builds the "CheatMenu" popup.
-void Build();
-}  // namespace CheatMenuScene
+// Registers the popup "CheatMenu".
+void RegisterCheatMenuScene(engine::World& world);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/localization/localization_controller.h"
@@ -60,7 +61,7 @@ void DeleteGameFiles() {
 void ManagePlayerPref::DeletePlayerPref() {
   PopupData data(PopupType::YES_NO, LocalizationController::Localize("NOTICE"), kDeleteMessage,
                  [] { ConfirmDeleteData(); });
-  Zel::View::Manager::Add(PopupController::POPUP_SCENE_NAME, data);
+  Zel::View::Add<Scenes::Popup>(std::move(data));
 }
 
 void ManagePlayerPref::ConfirmDeleteData() {

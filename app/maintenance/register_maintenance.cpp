@@ -5,7 +5,6 @@
 #include "engine/core/world.h"
 
 void RegisterMaintenance(engine::World& world) {
-  world.RegisterScene(CheatMenuController::CHEAT_MENU_SCENE_NAME, [](engine::Scene) { CheatMenuScene::Build(); });
-  world.RegisterScene(PolicyAgreementController::POLICYAGREEMENT_SCENE_NAME,
-                      [](engine::Scene) { PolicyAgreementScene::Build(); });
+  RegisterCheatMenuScene(world);
+  RegisterPolicyAgreementScene(world);
 }

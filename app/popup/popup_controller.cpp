@@ -1,14 +1,13 @@
 #include "app/popup/popup_controller.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/ui_kit.h"
 #include "app/view/manager.h"
-#include "app/view/scene_animation.h"
+#include "app/view/screen_kit.h"
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -34,63 +33,34 @@ void SetShown(engine::Button* button, bool shown) {
   if (button != nullptr) button->gameObject()->SetActive(shown);
 }
 
-engine::Button* PlaceButton(engine::RectTransform* panel, const char* name, const char* caption,
-                            UiKit::ButtonStyle style, float width, float x) {
-  engine::Button* button =
-      UiKit::CreateButton(panel, name, caption, style, {width, UiKit::Metrics::ButtonHeight});
-  auto* rect = button->gameObject()->GetComponent<engine::RectTransform>();
-  rect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
-  rect->SetPivot({0.5f, 0.f});
-  rect->SetAnchoredPosition({x, kButtonsBottom});
-  return button;
-}
+void BuildPopup(Zel::View::ScreenBuild<PopupController>& s) {
+  UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kPanelWidth, 600.f}, "NOTICE");
+  engine::Label* text = UiKit::CreateLabel(card.panel, "Message", "", UiKit::TextStyle::Body);
+  UiKit::PlaceFromTop(text->rectTransform(), kTextTop, {kTextWidth, kMinTextHeight});
 
-void BuildPopupScene() {
-  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Canvas");
-  engine::GameObject* root = canvas->gameObject();
-  auto* controller = root->AddComponent<PopupController>();
-  controller->SetCanvas(canvas);
-
-  engine::RectTransform* panel = UiKit::CreatePanel(root->transform(), "Panel", {kPanelWidth, 600.f});
-  engine::Image* header = UiKit::CreatePanelHeader(panel);
-  header->raycastTarget = false;
-
-  engine::Label* title = UiKit::CreateLabel(header->rectTransform(), "Title", "NOTICE", UiKit::TextStyle::Title,
-                                            UiKit::Colors::OnAccent);
-  UiKit::Stretch(title->rectTransform(), {40.f, 8.f}, {40.f, 0.f});
-  title->resizeTextForBestFit = true;
-  title->resizeTextMinSize = 40;
-  title->resizeTextMaxSize = UiKit::Metrics::TitleSize;
-
-  engine::Label* text = UiKit::CreateLabel(panel, "Message", "", UiKit::TextStyle::Body);
-  engine::RectTransform* textRect = text->rectTransform();
-  textRect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-  textRect->SetPivot({0.5f, 1.f});
-  textRect->SetSizeDelta({kTextWidth, kMinTextHeight});
-  textRect->SetAnchoredPosition({0.f, -kTextTop});
-
-  const float pairOffset = (kPairWidth + UiKit::Metrics::Gap) / 2.f;
-  engine::Button* ok = PlaceButton(panel, "OkButton", "OK", UiKit::ButtonStyle::Primary, 520.f, 0.f);
-  engine::Button* no = PlaceButton(panel, "NoButton", "No", UiKit::ButtonStyle::Secondary, kPairWidth, -pairOffset);
-  engine::Button* yes = PlaceButton(panel, "YesButton", "Yes", UiKit::ButtonStyle::Primary, kPairWidth, pairOffset);
+  const engine::Vector2 pair{kPairWidth, UiKit::Metrics::ButtonHeight};
+  engine::Button* ok = UiKit::CreateButton(card.panel, "OkButton", "OK", UiKit::ButtonStyle::Primary,
+                                           {520.f, UiKit::Metrics::ButtonHeight});
+  UiKit::Place(UiKit::RectOf(ok), UiKit::Anchor::Bottom, {520.f, UiKit::Metrics::ButtonHeight}, {0.f, kButtonsBottom});
+  engine::Button* no = UiKit::CreateButton(card.panel, "NoButton", "No", UiKit::ButtonStyle::Secondary, pair);
+  engine::Button* yes = UiKit::CreateButton(card.panel, "YesButton", "Yes", UiKit::ButtonStyle::Primary, pair);
+  UiKit::PlaceInRow(std::vector{UiKit::RectOf(no), UiKit::RectOf(yes)}, UiKit::Metrics::Gap, UiKit::Anchor::Bottom,
+                    {0.f, kButtonsBottom});
   no->gameObject()->SetActive(false);
   yes->gameObject()->SetActive(false);
 
-  Zel::View::AddPopupScaleAnimation(panel->gameObject(), controller);
-  controller->m_Title = title;
-  controller->m_Text = text;
-  controller->m_OkButton = ok;
-  controller->m_YesButton = yes;
-  controller->m_NoButton = no;
-  controller->m_Panel = panel;
+  s.animated = card.panel;
+  s.controller.m_Title = card.title;
+  s.controller.m_Text = text;
+  s.controller.m_OkButton = ok;
+  s.controller.m_YesButton = yes;
+  s.controller.m_NoButton = no;
+  s.controller.m_Panel = card.panel;
 }
 
 }  // namespace
 
-void PopupController::OnActive(const std::any& data) {
-  Controller::OnActive(data);
-  ApplyRecord(Zel::View::DataAs<PopupData>(data));
-}
+void PopupController::OnOpen() { ApplyRecord(payload()); }
 
 void PopupController::ApplyRecord(const PopupData* record) {
   if (record != nullptr) {
@@ -172,5 +142,5 @@ void PopupController::OnHidden() {
 }
 
 void RegisterPopupScene(engine::World& world) {
-  world.RegisterScene(PopupController::POPUP_SCENE_NAME, [](engine::Scene) { BuildPopupScene(); });
+  Zel::View::RegisterScreen<Scenes::Popup, PopupController>(world, {}, BuildPopup);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <any>
 #include <optional>
 #include <string>
 
 #include "app/popup/popup_data.h"
-#include "app/view/controller.h"
+#include "app/view/screen.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -18,10 +17,11 @@ class World;
 // The generic message popup: a title, a message, and an OK button or a Yes/No pair. A tap
 // closes the popup; the chosen callback runs only once the hide animation has ended, so
 // that whatever it opens never overlaps the closing popup. Popups built on this one reuse
-// its buttons and flow, overriding OnOkButton and OnCancelButton.
-class PopupController : public Zel::View::Controller {
+// its buttons and flow (Screen<Scenes::ItemReceived, PopupController>), overriding
+// OnOkButton and OnCancelButton.
+class PopupController : public Zel::View::Screen<Scenes::Popup> {
  public:
-  static constexpr const char* POPUP_SCENE_NAME = "Popup";
+  static constexpr const char* POPUP_SCENE_NAME = Scenes::Popup::name;
   // The buttons are always wired in OnActive.
   static constexpr bool autoAddListenerToButtons = true;
 
@@ -36,10 +36,8 @@ class PopupController : public Zel::View::Controller {
   // OnActive shows the buttons of the record's type.
   bool activateButtonsOnActive = true;
 
-  std::string SceneName() const override { return POPUP_SCENE_NAME; }
-  // `data` holds a PopupData (or a shared pointer to one); anything else, or nothing, keeps
-  // the scene's own texts and buttons and runs no callback.
-  void OnActive(const std::any& data) override;
+  // Without a PopupData the scene keeps its own texts and buttons and runs no callback.
+  void OnOpen() override;
   void OnHidden() override;
   // The back key never closes this popup.
   void OnKeyBack() override {}
@@ -51,7 +49,7 @@ class PopupController : public Zel::View::Controller {
   bool okTapped() const { return m_OkTapped; }
 
  protected:
-  // Shows `record` (null: none) and wires the buttons; OnActive of popups with their own
+  // Shows `record` (null: none) and wires the buttons; OnOpen of popups with their own
   // data types calls it with the PopupData they carry.
   void ApplyRecord(const PopupData* record);
   // Grows or shrinks the panel to fit the message.

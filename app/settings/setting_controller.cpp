@@ -5,13 +5,12 @@
 #include "app/localization/localized_rich_text_direct.h"
 #include "app/localization/supported_language.h"
 #include "app/settings/language_select_toggle.h"
-#include "app/theme/theme_manager.h"
+#include "app/ui_kit_layout.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
 #include "engine/ui/grid_layout_group.h"
-#include "engine/ui/layout_element.h"
-#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -19,32 +18,7 @@ void ShowOn(LanguageSelectToggle* entry, bool on) {
   if (entry != nullptr) entry->SetSelected(on);
 }
 
-// A lone entry on the last row of a grid sits in the middle of that row, not under the
-// first column.
-void CentreLoneLastEntry(engine::Transform* container, const std::vector<engine::Ref<LanguageSelectToggle>>& entries) {
-  auto* grid = container->gameObject()->GetComponent<engine::GridLayoutGroup>();
-  if (grid == nullptr || entries.empty() || grid->constraint != engine::GridLayoutGroup::Constraint::FixedColumnCount ||
-      grid->constraintCount < 2 || entries.size() % static_cast<size_t>(grid->constraintCount) != 1)
-    return;
-  LanguageSelectToggle* last = entries.back().Get();
-  auto* rect = last != nullptr ? last->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
-  if (rect == nullptr) return;
-  last->gameObject()->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
-  const float row = static_cast<float>((entries.size() - 1) / static_cast<size_t>(grid->constraintCount));
-  rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-  rect->SetPivot({0.5f, 1.f});
-  rect->SetSizeDelta(grid->cellSize);
-  rect->SetAnchoredPosition({0.f, -(static_cast<float>(grid->padding.top) + row * (grid->cellSize.y + grid->spacing.y))});
-}
-
 }  // namespace
-
-std::string SettingController::SETTING_SCENE_NAME() {
-  ThemeManager* manager = ThemeManager::Instance();
-  std::shared_ptr<ThemeAssetCollection> theme = manager != nullptr ? manager->CurrentTheme() : nullptr;
-  if (!theme) return std::string(kSceneBaseName) + "_default";
-  return theme->GetSceneName(kSceneBaseName);
-}
 
 const std::vector<std::string>& SettingController::Languages() {
   static const std::vector<std::string> languages = {
@@ -55,8 +29,6 @@ const std::vector<std::string>& SettingController::Languages() {
       SupportedLanguage::vietnamese};
   return languages;
 }
-
-std::string SettingController::SceneName() const { return SETTING_SCENE_NAME(); }
 
 void SettingController::Start() { BuildLanguageList(); }
 
@@ -84,7 +56,7 @@ void SettingController::BuildLanguageList() {
     }
     languageSelectToggles.emplace_back(entry);
   }
-  CentreLoneLastEntry(container, languageSelectToggles);
+  UiKit::CentreLastRow(container->gameObject()->GetComponent<engine::GridLayoutGroup>());
   for (const engine::Ref<LanguageSelectToggle>& entry : languageSelectToggles)
     entry->onSelect = [self](LanguageSelectToggle* sender, const std::string& language) {
       if (SettingController* live = self.Get()) live->SelectLanguage(sender, language);

@@ -5,21 +5,17 @@
 #include <vector>
 
 #include "app/audio/audio_toggle.h"
-#include "app/audio/button_audio.h"
-#include "app/localization/localized_rich_text_direct.h"
 #include "app/settings/language_select_toggle.h"
 #include "app/settings/setting_controller.h"
 #include "app/settings/vibration_toggle.h"
-#include "app/theme/theme_manager.h"
+#include "app/theme/theme_colors.h"
 #include "app/theme/themed_image.h"
-#include "app/theme/themed_text.h"
 #include "app/ui_kit.h"
-#include "app/view/scene_animation.h"
+#include "app/view/screen_kit.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -28,9 +24,7 @@
 
 namespace {
 
-using engine::Color;
 using engine::Vector2;
-using UiKit::Hex;
 
 // Heights from the top of the card down, in canvas pixels.
 constexpr float kCardWidth = 920.f;
@@ -51,53 +45,21 @@ constexpr float kButtonHeight = 128.f;
 constexpr float kButtonsBottom = 48.f;
 constexpr float kFollowUsBottom = kButtonsBottom + kButtonHeight + 8.f;
 
-// The text colours that go with each theme's pictures.
-struct TextColors {
-  Color title;     // on the header band and the social buttons
-  Color body;      // row and section labels on the card
-  Color entryOff;  // a language entry not chosen
-  Color entryOn;   // the chosen one
-  Color soft;      // "Follow us"
-};
-
-const std::vector<std::pair<std::string, TextColors>>& ThemeTextColors() {
-  static const std::vector<std::pair<std::string, TextColors>> colors = {
-      {"default", {UiKit::Colors::OnAccent, UiKit::Colors::Plum, UiKit::Colors::Plum, UiKit::Colors::OnAccent,
-                   UiKit::Colors::PlumSoft}},
-      {"halloween", {UiKit::Colors::OnAccent, Hex(0xFFF1E0), Hex(0xFFF1E0), Hex(0x3A1F4D), Hex(0xCDB6F2)}},
-      {"christmas", {UiKit::Colors::OnAccent, Hex(0x1F4D3A), Hex(0x1F4D3A), UiKit::Colors::OnAccent, Hex(0x4E7D68)}},
-  };
-  return colors;
-}
-
-void Theme(engine::Label* label, Color TextColors::*role) {
-  ThemeManager* manager = ThemeManager::Instance();
-  std::vector<std::pair<std::shared_ptr<ThemeAssetCollection>, Color>> entries;
-  for (const auto& [name, colors] : ThemeTextColors()) {
-    if (manager == nullptr) break;
-    if (std::shared_ptr<ThemeAssetCollection> theme = manager->GetTheme(name)) entries.emplace_back(theme, colors.*role);
-  }
-  label->color = ThemeTextColors().front().second.*role;
-  ThemedText::Add(label, entries);
-}
-
+// A label of the card in the colour its theme gives `role`, showing the localized text of
+// `key`.
 engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& key, UiKit::TextStyle style,
-                    Color TextColors::*role) {
-  engine::Label* label = UiKit::CreateLabel(parent, name, key, style, ThemeTextColors().front().second.*role);
-  label->gameObject()->AddComponent<LocalizedRichTextDirect>();
-  return label;
+                    ThemeTextRole role) {
+  return UiKit::Localize(UiKit::CreateLabel(parent, name, key, style, ThemeColorsOf("default").Text(role)));
 }
 
-// One line that shrinks to fit its box. Call once the label sits where it stays: its themed
-// entries keep its position.
-void FinishText(engine::Label* label, Color TextColors::*role, int minSize) {
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = minSize;
-  label->resizeTextMaxSize = label->fontSize;
-  label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-  Theme(label, role);
+// One line that shrinks to fit its box, in each theme's colour. Call once the label sits where
+// it stays: its themed entries keep its position.
+void FinishText(engine::Label* label, ThemeTextRole role, int minSize) {
+  UiKit::FitText(label, UiKit::TextFit::OneLine, minSize);
+  AddThemeTextColors(label, role);
 }
 
+// A picture of the theme's atlas "Setting".
 engine::Image* Picture(engine::Transform* parent, const std::string& name, const std::string& sprite, bool sliced) {
   engine::Image* image = UiKit::CreateImage(parent, name, "");
   image->type = sliced ? engine::Image::Type::Sliced : engine::Image::Type::Simple;
@@ -106,18 +68,12 @@ engine::Image* Picture(engine::Transform* parent, const std::string& name, const
   return image;
 }
 
-void AddClickSound(engine::GameObject* object) { object->AddComponent<ButtonAudio>(); }
-
 // A switch: the "off" pill is the face, the "on" pill fades in over it while on.
 engine::Toggle* CreateSwitch(engine::Transform* parent) {
   engine::Image* face = Picture(parent, "Switch", "toggle_off", false);
   face->raycastTarget = true;
-  engine::RectTransform* rect = face->rectTransform();
-  rect->SetAnchors({1.f, 0.5f}, {1.f, 0.5f});
-  rect->SetPivot({1.f, 0.5f});
-  rect->SetSizeDelta({180.f, 96.f});
-  rect->SetAnchoredPosition({0.f, 0.f});
-  engine::Image* on = Picture(rect, "On", "toggle_on", false);
+  UiKit::Place(face->rectTransform(), UiKit::Anchor::Right, {180.f, 96.f});
+  engine::Image* on = Picture(face->rectTransform(), "On", "toggle_on", false);
   UiKit::Stretch(on->rectTransform());
   auto* toggle = face->gameObject()->AddComponent<engine::Toggle>();
   toggle->SetTargetGraphic(face);
@@ -125,45 +81,32 @@ engine::Toggle* CreateSwitch(engine::Transform* parent) {
   return toggle;
 }
 
-engine::RectTransform* CreateRow(engine::RectTransform* card, const std::string& name, float top, const std::string& icon,
+// An icon and a caption across the card, `height` high.
+engine::RectTransform* CreateRow(engine::RectTransform* card, const std::string& name, float height, const std::string& icon,
                                  const std::string& key) {
-  engine::RectTransform* row = UiKit::PlaceFromTop(UiKit::CreateRect(card, name), top, {kInnerWidth, kRowHeight});
-  engine::Image* picture = Picture(row, "Icon", icon, false);
-  engine::RectTransform* iconRect = picture->rectTransform();
-  iconRect->SetAnchors({0.f, 0.5f}, {0.f, 0.5f});
-  iconRect->SetPivot({0.f, 0.5f});
-  iconRect->SetSizeDelta({96.f, 96.f});
-  iconRect->SetAnchoredPosition({0.f, 0.f});
-  engine::Label* label = Text(row, "Label", key, UiKit::TextStyle::Body, &TextColors::body);
+  engine::RectTransform* row = UiKit::CreateRect(card, name);
+  row->SetSizeDelta({kInnerWidth, height});
+  UiKit::Place(Picture(row, "Icon", icon, false)->rectTransform(), UiKit::Anchor::Left, {96.f, 96.f});
+  engine::Label* label = Text(row, "Label", key, UiKit::TextStyle::Body, ThemeTextRole::Body);
   label->alignment = engine::TextAnchor::MiddleLeft;
   label->fontStyle = engine::FontStyle::Bold;
-  engine::RectTransform* labelRect = label->rectTransform();
-  labelRect->SetAnchors({0.f, 0.f}, {1.f, 1.f});
-  labelRect->SetOffsetMin({96.f + 28.f, 0.f});
-  labelRect->SetOffsetMax({-(180.f + 24.f), 0.f});
-  FinishText(label, &TextColors::body, 28);
+  UiKit::Stretch(label->rectTransform(), {96.f + 28.f, 0.f}, {180.f + 24.f, 0.f});
+  FinishText(label, ThemeTextRole::Body, 28);
   return row;
 }
 
-engine::Button* CreateSocialButton(engine::RectTransform* card, const std::string& name, const std::string& key, float x) {
+engine::Button* CreateSocialButton(engine::RectTransform* card, const std::string& name, const std::string& key) {
   engine::Image* face = Picture(card, name, "button_social", true);
-  face->raycastTarget = true;
-  engine::RectTransform* rect = face->rectTransform();
-  rect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
-  rect->SetPivot({0.5f, 0.f});
-  rect->SetSizeDelta({kCellSize.x, kButtonHeight});
-  rect->SetAnchoredPosition({x, kButtonsBottom});
-  auto* button = face->gameObject()->AddComponent<engine::Button>();
-  engine::Label* caption = Text(rect, "Label", key, UiKit::TextStyle::Button, &TextColors::title);
+  face->rectTransform()->SetSizeDelta({kCellSize.x, kButtonHeight});
+  engine::Button* button = UiKit::MakeButton(face);
+  engine::Label* caption = Text(face->rectTransform(), "Label", key, UiKit::TextStyle::Button, ThemeTextRole::OnButton);
   UiKit::Stretch(caption->rectTransform(), {24.f, UiKit::Metrics::ButtonLip}, {24.f, 0.f});
-  FinishText(caption, &TextColors::title, 30);
-  AddClickSound(face->gameObject());
+  FinishText(caption, ThemeTextRole::OnButton, 30);
   return button;
 }
 
 engine::GameObject* BuildLanguageEntry(engine::Transform* parent) {
   engine::Image* face = Picture(parent, "LanguageSelectToggle", "language_off", true);
-  face->raycastTarget = true;
   // The list's cells are lower than the pictures' rounded ends; thinner ends keep them round.
   face->pixelsPerUnitMultiplier = 1.3f;
   engine::RectTransform* rect = face->rectTransform();
@@ -172,14 +115,14 @@ engine::GameObject* BuildLanguageEntry(engine::Transform* parent) {
 
   engine::Label* off = UiKit::CreateLabel(rect, "TxtOff", "", UiKit::TextStyle::Body);
   UiKit::Stretch(off->rectTransform(), {24.f, 6.f}, {24.f, 0.f});
-  FinishText(off, &TextColors::entryOff, 26);
+  FinishText(off, ThemeTextRole::Entry, 26);
   engine::Image* on = Picture(rect, "On", "language_on", true);
   on->pixelsPerUnitMultiplier = 1.3f;
   UiKit::Stretch(on->rectTransform());
   engine::Label* onText = UiKit::CreateLabel(on->rectTransform(), "TxtOn", "", UiKit::TextStyle::Body);
   onText->fontStyle = engine::FontStyle::Bold;
   UiKit::Stretch(onText->rectTransform(), {24.f, 10.f}, {24.f, 0.f});
-  FinishText(onText, &TextColors::entryOn, 26);
+  FinishText(onText, ThemeTextRole::OnAccent, 26);
 
   // The toggle only shows the choice; taps go to the button, so that tapping the language
   // in use leaves it chosen.
@@ -189,9 +132,7 @@ engine::GameObject* BuildLanguageEntry(engine::Transform* parent) {
   toggle->toggleTransition = engine::Toggle::ToggleTransition::None;
   toggle->transition = engine::Selectable::Transition::None;
   toggle->SetInteractable(false);
-  auto* button = root->AddComponent<engine::Button>();
-  button->SetTargetGraphic(face);
-  AddClickSound(root);
+  UiKit::MakeButton(face);
   auto* entry = root->AddComponent<LanguageSelectToggle>();
   entry->m_Toggle = toggle;
   entry->txtOn = onText;
@@ -199,25 +140,20 @@ engine::GameObject* BuildLanguageEntry(engine::Transform* parent) {
   return root;
 }
 
-void BuildSettingScene(const std::string& theme) {
-  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Canvas");
-  engine::GameObject* root = canvas->gameObject();
-  auto* controller = root->AddComponent<SettingController>();
-  controller->SetCanvas(canvas);
-
-  engine::RectTransform* content = UiKit::CreateRect(root->transform(), "Content");
+void BuildSetting(Zel::View::ScreenBuild<SettingController>& s) {
+  SettingController& controller = s.controller;
+  engine::RectTransform* content = UiKit::CreateRect(&s.root, "Content");
   UiKit::Stretch(content);
   engine::Image* cardFace = Picture(content, "Card", "setting_panel", true);
   cardFace->raycastTarget = true;
-  engine::RectTransform* card = cardFace->rectTransform();
-  card->SetSizeDelta({kCardWidth, kCardHeight});
-  card->SetAnchoredPosition({0.f, kCardY});
+  engine::RectTransform* card = UiKit::Place(cardFace->rectTransform(), UiKit::Anchor::Center, {kCardWidth, kCardHeight},
+                                             {0.f, kCardY});
 
   engine::Image* header = Picture(card, "Header", "setting_header", true);
   UiKit::PlaceFromTop(header->rectTransform(), 0.f, {kCardWidth, kHeaderHeight});
-  engine::Label* title = Text(header->rectTransform(), "Title", "SETTING_TITLE", UiKit::TextStyle::Title, &TextColors::title);
+  engine::Label* title = Text(header->rectTransform(), "Title", "SETTING_TITLE", UiKit::TextStyle::Title, ThemeTextRole::Title);
   UiKit::Stretch(title->rectTransform(), {150.f, 8.f}, {150.f, 0.f});
-  FinishText(title, &TextColors::title, 36);
+  FinishText(title, ThemeTextRole::Title, 36);
 
   engine::Image* deco = Picture(card, "Deco", "setting_deco", false);
   engine::RectTransform* decoRect = deco->rectTransform();
@@ -225,78 +161,60 @@ void BuildSettingScene(const std::string& theme) {
   decoRect->SetPivot({0.5f, 0.f});
   decoRect->SetSizeDelta({280.f, 200.f});
   // The holly is drawn high in its picture; lowered, it rests on the header as the bow does.
-  decoRect->SetAnchoredPosition({0.f, theme == "christmas" ? -52.f : -14.f});
+  decoRect->SetAnchoredPosition({0.f, s.theme == "christmas" ? -52.f : -14.f});
 
   engine::Image* closeFace = Picture(card, "CloseButton", "setting_close", false);
-  closeFace->raycastTarget = true;
-  engine::RectTransform* closeRect = closeFace->rectTransform();
-  closeRect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
-  closeRect->SetPivot({1.f, 1.f});
-  closeRect->SetSizeDelta({112.f, 120.f});
-  closeRect->SetAnchoredPosition({-16.f, -8.f});
-  auto* close = closeFace->gameObject()->AddComponent<engine::Button>();
-  AddClickSound(closeFace->gameObject());
-  engine::Ref<SettingController> self = controller;
-  close->onClick.AddListener([self] {
-    if (SettingController* live = self.Get()) live->OnKeyBack();
-  });
+  UiKit::Place(closeFace->rectTransform(), UiKit::Anchor::TopRight, {112.f, 120.f}, {16.f, 8.f});
+  s.BackOn(UiKit::MakeButton(closeFace));
 
-  struct RowSpec {
+  struct Switch {
     const char* name;
     const char* icon;
     const char* key;
   };
-  const RowSpec rows[] = {{"Music", "icon_music", "SETTING_MUSIC"},
+  const Switch rows[] = {{"Music", "icon_music", "SETTING_MUSIC"},
                           {"Sound", "icon_sound", "SETTING_SOUND"},
                           {"Vibration", "icon_vibration", "SETTING_VIBRATION"}};
-  for (int i = 0; i < 3; ++i) {
-    engine::RectTransform* row =
-        CreateRow(card, rows[i].name, kRowsTop + static_cast<float>(i) * (kRowHeight + kRowGap), rows[i].icon, rows[i].key);
+  std::vector<engine::RectTransform*> switches;
+  for (const Switch& entry : rows) {
+    engine::RectTransform* row = CreateRow(card, entry.name, kRowHeight, entry.icon, entry.key);
     engine::Toggle* toggle = CreateSwitch(row);
-    if (i == 2) {
+    if (switches.size() == 2) {
       toggle->gameObject()->AddComponent<VibrationToggle>();
     } else {
       auto* audio = toggle->gameObject()->AddComponent<AudioToggle>();
-      audio->isControlBgm = i == 0;
-      audio->isControlSfx = i == 1;
+      audio->isControlBgm = switches.empty();
+      audio->isControlSfx = switches.size() == 1;
     }
+    switches.push_back(row);
   }
-
+  UiKit::PlaceInColumn(switches, kRowGap, UiKit::Anchor::Top, {0.f, kRowsTop});
   engine::RectTransform* languageTitle =
-      CreateRow(card, "LanguageTitle", kLanguageTitleTop, "icon_language", "SETTING_LANGUAGE");
-  languageTitle->SetSizeDelta({kInnerWidth, kLanguageTitleHeight});
+      CreateRow(card, "LanguageTitle", kLanguageTitleHeight, "icon_language", "SETTING_LANGUAGE");
+  UiKit::PlaceFromTop(languageTitle, kLanguageTitleTop);
 
-  engine::RectTransform* list = UiKit::PlaceFromTop(UiKit::CreateRect(card, "LanguageList"), kGridTop, {kInnerWidth, 0.f});
-  auto* grid = list->gameObject()->AddComponent<engine::GridLayoutGroup>();
-  grid->cellSize = kCellSize;
-  grid->spacing = kCellSpacing;
-  grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-  grid->constraintCount = 2;
-  const int rowsOfEntries = static_cast<int>((SettingController::Languages().size() + 1) / 2);
-  list->SetSizeDelta({kInnerWidth, static_cast<float>(rowsOfEntries) * (kCellSize.y + kCellSpacing.y) - kCellSpacing.y});
+  const UiKit::CardGrid grid{kCellSize, kCellSpacing, 2};
+  engine::GridLayoutGroup* list =
+      UiKit::CreateGrid(card, "LanguageList", grid, kInnerWidth, static_cast<int>(SettingController::Languages().size()));
+  UiKit::PlaceFromTop(UiKit::RectOf(list), kGridTop);
 
-  engine::Label* followUs = Text(card, "FollowUs", "SETTING_FOLLOW_US", UiKit::TextStyle::Small, &TextColors::soft);
-  engine::RectTransform* followRect = followUs->rectTransform();
-  followRect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
-  followRect->SetPivot({0.5f, 0.f});
-  followRect->SetSizeDelta({kInnerWidth, 56.f});
-  followRect->SetAnchoredPosition({0.f, kFollowUsBottom});
-  FinishText(followUs, &TextColors::soft, 24);
+  engine::Label* followUs = Text(card, "FollowUs", "SETTING_FOLLOW_US", UiKit::TextStyle::Small, ThemeTextRole::Hint);
+  UiKit::Place(followUs->rectTransform(), UiKit::Anchor::Bottom, {kInnerWidth, 56.f}, {0.f, kFollowUsBottom});
+  FinishText(followUs, ThemeTextRole::Hint, 24);
 
-  const float buttonX = (kCellSize.x + kCellSpacing.x) / 2.f;
-  controller->FanpageBtn = CreateSocialButton(card, "FanpageButton", "SETTING_FANPAGE", -buttonX);
-  controller->TiktokBtn = CreateSocialButton(card, "TiktokButton", "SETTING_TIKTOK", buttonX);
+  controller.FanpageBtn = CreateSocialButton(card, "FanpageButton", "SETTING_FANPAGE");
+  controller.TiktokBtn = CreateSocialButton(card, "TiktokButton", "SETTING_TIKTOK");
+  UiKit::PlaceInRow(std::vector{UiKit::RectOf(controller.FanpageBtn.Get()), UiKit::RectOf(controller.TiktokBtn.Get())},
+                    kCellSpacing.x, UiKit::Anchor::Bottom, {0.f, kButtonsBottom});
 
-  Zel::View::AddPopupScaleAnimation(content->gameObject(), controller);
-  controller->languageSelectPrefab = engine::Resources::Load<engine::Template>(LanguageSelectToggle::kTemplate);
-  controller->languageSelectContainer = list;
+  s.animated = content;
+  controller.languageSelectPrefab = engine::Resources::Load<engine::Template>(LanguageSelectToggle::kTemplate);
+  controller.languageSelectContainer = list->transform();
 }
 
 }  // namespace
 
 void RegisterSettings(engine::World& world) {
   world.resources().RegisterTemplate(LanguageSelectToggle::kTemplate, BuildLanguageEntry);
-  for (const char* theme : {"default", "halloween", "christmas"})
-    world.RegisterScene(std::string(SettingController::kSceneBaseName) + "_" + theme,
-                        [theme = std::string(theme)](engine::Scene) { BuildSettingScene(theme); });
+  Zel::View::RegisterScreen<Scenes::Setting, SettingController>(world, {}, BuildSetting);
 }

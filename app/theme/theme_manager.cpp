@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/theme/theme_colors.h"
 #include "app/theme/themed_item_base.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
@@ -99,7 +100,7 @@ void RegisterThemes(engine::World& world) {
   world.resources().RegisterTemplate(ThemeManager::kTemplate, [](engine::Transform* parent) {
     engine::GameObject* root = engine::GameObject::Create(ThemeManager::kTemplate, parent);
     auto* manager = root->AddComponent<ThemeManager>();
-    manager->themeAssetIds = {"default", "halloween", "christmas"};
+    for (const ThemeColors& theme : GameThemes()) manager->themeAssetIds.emplace_back(theme.name);
     manager->defaultTheme = manager->GetTheme("default");
     return root;
   });

@@ -18,7 +18,9 @@ void Controller::SetCamera(engine::Camera* camera) { m_Camera = camera; }
 
 void Controller::OnActive(const std::any& /*data*/) {}
 
-void Controller::OnKeyBack() { Manager::Close(); }
+void Controller::OnKeyBack() {
+  if (backKey == BackKey::Close) Manager::Close();
+}
 
 void Controller::Show() {
   if (SceneAnimation* animation = Animation.Get()) animation->StartShow();

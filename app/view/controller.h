@@ -18,6 +18,9 @@ namespace Zel::View {
 
 class SceneAnimation;
 
+// What the back key does on a screen whose controller keeps the base OnKeyBack.
+enum class BackKey { Close, Ignore };
+
 class IController {
  public:
   virtual ~IController() = default;
@@ -30,6 +33,7 @@ class Controller : public engine::Behaviour, public IController {
  public:
   // Design-time settings of the scene.
   bool FullScreen = false;  // once shown, the screen below is deactivated
+  BackKey backKey = BackKey::Close;
   engine::Ref<SceneAnimation> Animation;
 
   engine::Canvas* Canvas() const;
@@ -43,11 +47,14 @@ class Controller : public engine::Behaviour, public IController {
   void SetData(std::shared_ptr<Manager::Data> data) { m_Data = std::move(data); }
 
   // `data` is the record's payload: empty when none was given. Read it with DataAs<T>.
+  // Screens built on Screen<S> leave this to it and open in OnOpen.
   virtual void OnActive(const std::any& data);
+  // Screen<S> runs it at the end of OnActive, once the payload has been checked.
+  virtual void OnOpen() {}
   virtual void OnReFocus() {}
   virtual void OnShown() {}
   virtual void OnHidden() {}
-  // Closes the top screen; screens that ignore the back key override it with nothing.
+  // Closes the top screen, unless backKey says to ignore it.
   virtual void OnKeyBack();
 
   // Arm the screen's animation to show or hide four frames from now.

@@ -27,7 +27,8 @@ struct VoiceRequest {
   std::string owner;          // the playing object's name, for recordings and logs
 };
 
-// Where sounds go: the device (SdlMixerBackend) or a recording (RecordingAudioBackend).
+// Where sounds go: the device (SdlMixerBackend, opened by a DeferredAudioBackend when the first
+// sound plays) or a recording (RecordingAudioBackend).
 // Main thread only. Every call with an unknown or released id is ignored.
 class IAudioBackend {
  public:

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/deferred_audio_backend.h"
+#include "engine/audio/sdl_mixer_library.h"
 #include "engine/core/debug.h"
 
 namespace engine {
@@ -44,12 +46,18 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(Config config) {
     Debug::LogError("SdlMixerBackend: the audio device is open already");
     return nullptr;
   }
+  std::string problem;
+  const SdlMixerLibrary* mix = SdlMixerLibrary::Load(config.library.empty() ? SdlMixerLibrary::DefaultName() : config.library, problem);
+  if (mix == nullptr) {
+    Debug::LogError("SdlMixerBackend: no sound: " + problem);
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
     Debug::LogError(std::string("SdlMixerBackend: no audio: ") + SDL_GetError());
     return nullptr;
   }
   // No allowed changes: SDL converts to the hardware, so the mix is always 16-bit stereo.
-  if (Mix_OpenAudioDevice(config.frequency, AUDIO_S16SYS, 2, config.chunkSize, nullptr, 0) < 0) {
+  if (mix->OpenAudioDevice(config.frequency, AUDIO_S16SYS, 2, config.chunkSize, nullptr, 0) < 0) {
     Debug::LogError(std::string("SdlMixerBackend: cannot open the audio device: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -57,27 +65,32 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(Config config) {
   int frequency = 0;
   Uint16 format = 0;
   int channels = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || channels != 2) {
+  if (mix->QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || channels != 2) {
     Debug::LogError("SdlMixerBackend: the audio device did not take 16-bit stereo");
-    Mix_CloseAudio();
+    mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   s_open = true;
   config.channels = std::max(1, config.channels);
   config.maxChannels = std::max(config.channels, config.maxChannels);
-  return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend(config, frequency));
+  return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend(*mix, config, frequency));
 }
 
-SdlMixerBackend::SdlMixerBackend(Config config, int frequency) : m_config(config), m_frequency(frequency) {
-  m_channelBusy.assign(static_cast<size_t>(Mix_AllocateChannels(m_config.channels)), false);
+std::unique_ptr<IAudioBackend> SdlMixerBackend::OpenOnFirstSound(Config config) {
+  return std::make_unique<DeferredAudioBackend>([config]() -> std::unique_ptr<IAudioBackend> { return Open(config); });
+}
+
+SdlMixerBackend::SdlMixerBackend(const SdlMixerLibrary& mix, Config config, int frequency)
+    : m_mix(&mix), m_config(config), m_frequency(frequency) {
+  m_channelBusy.assign(static_cast<size_t>(m_mix->AllocateChannels(m_config.channels)), false);
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-  Mix_HaltChannel(-1);
+  m_mix->HaltChannel(-1);
   for (auto& [id, voice] : m_voices) ReleaseChannel(*voice);
   m_voices.clear();
-  Mix_CloseAudio();
+  m_mix->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   s_open = false;
 }
@@ -142,7 +155,7 @@ int SdlMixerBackend::TakeChannel() {
     Debug::LogWarning("SdlMixerBackend: all " + std::to_string(count) + " channels are busy; a sound was dropped");
     return -1;
   }
-  int grown = Mix_AllocateChannels(std::min(m_config.maxChannels, std::max(1, count * 2)));
+  int grown = m_mix->AllocateChannels(std::min(m_config.maxChannels, std::max(1, count * 2)));
   m_channelBusy.resize(static_cast<size_t>(grown), false);
   if (grown <= count) return -1;
   m_channelBusy[static_cast<size_t>(count)] = true;
@@ -151,12 +164,12 @@ int SdlMixerBackend::TakeChannel() {
 
 void SdlMixerBackend::ReleaseChannel(Voice& voice) {
   if (voice.channel >= 0) {
-    Mix_HaltChannel(voice.channel);
+    m_mix->HaltChannel(voice.channel);
     m_channelBusy[static_cast<size_t>(voice.channel)] = false;
     voice.channel = -1;
   }
   if (voice.chunk != nullptr) {
-    Mix_FreeChunk(voice.chunk);
+    m_mix->FreeChunk(voice.chunk);
     voice.chunk = nullptr;
   }
   voice.rotated.clear();
@@ -166,15 +179,15 @@ void SdlMixerBackend::ReleaseChannel(Voice& voice) {
 void SdlMixerBackend::ApplyPause(Voice& voice) {
   if (voice.channel < 0) return;
   if (voice.paused || voice.params.pitch <= 0.f)
-    Mix_Pause(voice.channel);
+    m_mix->Pause(voice.channel);
   else
-    Mix_Resume(voice.channel);
+    m_mix->Resume(voice.channel);
 }
 
 void SdlMixerBackend::Launch(Voice& voice) {
-  if (voice.channel >= 0) Mix_HaltChannel(voice.channel);
+  if (voice.channel >= 0) m_mix->HaltChannel(voice.channel);
   if (voice.chunk != nullptr) {
-    Mix_FreeChunk(voice.chunk);
+    m_mix->FreeChunk(voice.chunk);
     voice.chunk = nullptr;
   }
   // Pitch 0 holds the playhead: keep the conversion we have and pause the channel.
@@ -208,15 +221,15 @@ void SdlMixerBackend::Launch(Voice& voice) {
     return;
   }
   // SDL_mixer reads the buffer and never writes it.
-  voice.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(data)), static_cast<Uint32>(count * sizeof(int16_t)));
+  voice.chunk = m_mix->QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(data)), static_cast<Uint32>(count * sizeof(int16_t)));
   if (voice.chunk == nullptr) {
     Debug::LogError(std::string("SdlMixerBackend: ") + Mix_GetError());
     voice.finished = true;
     ReleaseChannel(voice);
     return;
   }
-  Mix_Volume(voice.channel, static_cast<int>(std::lround(std::clamp(voice.params.gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
-  if (Mix_PlayChannel(voice.channel, voice.chunk, voice.params.loop ? -1 : 0) < 0) {
+  m_mix->Volume(voice.channel, static_cast<int>(std::lround(std::clamp(voice.params.gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  if (m_mix->PlayChannelTimed(voice.channel, voice.chunk, voice.params.loop ? -1 : 0, -1) < 0) {
     Debug::LogError(std::string("SdlMixerBackend: cannot play '") + voice.clip->name() + "': " + Mix_GetError());
     voice.finished = true;
     ReleaseChannel(voice);
@@ -254,7 +267,7 @@ void SdlMixerBackend::SetParams(VoiceId id, const VoiceParams& params) {
     Launch(*voice);
     return;
   }
-  Mix_Volume(voice->channel, static_cast<int>(std::lround(std::clamp(params.gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  m_mix->Volume(voice->channel, static_cast<int>(std::lround(std::clamp(params.gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
   ApplyPause(*voice);
 }
 
@@ -304,7 +317,7 @@ void SdlMixerBackend::Advance(double seconds) {
       if (length > 0.0) voice->position = std::fmod(voice->position, length);
       continue;
     }
-    if (Mix_Playing(voice->channel) == 0) {
+    if (m_mix->Playing(voice->channel) == 0) {
       voice->finished = true;
       voice->position = length;
       ReleaseChannel(*voice);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -11,10 +12,13 @@ struct Mix_Chunk;
 
 namespace engine {
 
+struct SdlMixerLibrary;
+
 // Plays voices on the audio device through SDL2_mixer, one mixer channel per voice (one-shots
 // and sources alike). Clips are resampled to the device rate and speed by pitch on the main
 // thread, so a pitch, loop or seek change restarts the channel at the same playhead. Playheads
 // are tracked from the frame clock, not read back from the device. One may be open at a time.
+// SDL_mixer itself is loaded when the first backend opens (see SdlMixerLibrary).
 class SdlMixerBackend final : public IAudioBackend {
  public:
   struct Config {
@@ -22,12 +26,17 @@ class SdlMixerBackend final : public IAudioBackend {
     int chunkSize = 1024;   // sample frames per device callback
     int channels = 32;      // mixer channels at first; doubled when all are busy
     int maxChannels = 256;
+    std::string library;    // the SDL_mixer library to load; empty: the one built against
   };
 
-  // Opens the default audio device (SDL_AUDIODRIVER picks the driver; "dummy" works without
-  // sound hardware). Null, logged, when it cannot open or another backend is open.
+  // Loads SDL_mixer and opens the default audio device (SDL_AUDIODRIVER picks the driver;
+  // "dummy" works without sound hardware). Null, with one error logged, when the library is
+  // missing, the device cannot open or another backend is open.
   static std::unique_ptr<SdlMixerBackend> Open(Config config);
   static std::unique_ptr<SdlMixerBackend> Open() { return Open(Config{}); }
+  // A backend that opens one of these when the first sound plays, and plays silently when
+  // that fails (see DeferredAudioBackend): what a window run uses.
+  static std::unique_ptr<IAudioBackend> OpenOnFirstSound(Config config);
   ~SdlMixerBackend() override;
   SdlMixerBackend(const SdlMixerBackend&) = delete;
   SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
@@ -52,7 +61,7 @@ class SdlMixerBackend final : public IAudioBackend {
  private:
   struct Voice;
   struct Converted;
-  explicit SdlMixerBackend(Config config, int frequency);
+  SdlMixerBackend(const SdlMixerLibrary& mix, Config config, int frequency);
 
   std::shared_ptr<const std::vector<int16_t>> Convert(const std::shared_ptr<const AudioClip>& clip, float pitch);
   int TakeChannel();
@@ -62,6 +71,7 @@ class SdlMixerBackend final : public IAudioBackend {
   void ApplyPause(Voice& voice);
   Voice* Find(VoiceId voice) const;
 
+  const SdlMixerLibrary* m_mix;  // not owning; loaded for the life of the process
   Config m_config;
   int m_frequency;
   VoiceId m_nextId = 1;

@@ -51,15 +51,17 @@ bool EnsureParent(std::string_view what, const std::filesystem::path& path) {
 
 template <typename Buffer>
 std::optional<Buffer> ReadWhole(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO in the file's place would otherwise hold the open until a writer
+  // came; it is refused below, as anything else that is not a file is.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     LogFailure("read", path, ErrnoText(errno));
     return std::nullopt;
   }
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
     ::close(fd);
-    LogFailure("read", path, "it is a folder");
+    LogFailure("read", path, S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a file (a FIFO, socket or device)");
     return std::nullopt;
   }
   Buffer buffer;
@@ -235,9 +237,16 @@ bool File::WriteAllText(const std::filesystem::path& path, std::string_view text
 
 bool File::AppendAllText(const std::filesystem::path& path, std::string_view text) {
   if (!EnsureParent("append to", path)) return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Not blocking, as reading: a FIFO with no reader would hold the open for ever.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    LogFailure("append to", path, ErrnoText(errno));
+    LogFailure("append to", path, errno == ENXIO ? "it is a FIFO that no one reads" : ErrnoText(errno));
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    LogFailure("append to", path, "it is not a file (a FIFO, socket or device)");
     return false;
   }
   bool ok = WriteFully(fd, text.data(), text.size());

@@ -17,6 +17,8 @@ class File {
  public:
   // True when anything (file or folder) is at the path.
   static bool Exists(const std::filesystem::path& path);
+  // Only a plain file is read: a folder, FIFO, socket or device in its place is refused (and
+  // never waited on).
   static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::filesystem::path& path);
   static std::optional<std::string> ReadAllText(const std::filesystem::path& path);
 
@@ -24,7 +26,7 @@ class File {
   // folder, fsync, rename), so that a crash leaves either the old or the new content.
   static bool WriteAllBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
   static bool WriteAllText(const std::filesystem::path& path, std::string_view text);
-  // Creates missing parent folders and the file; not atomic, not synced.
+  // Creates missing parent folders and the file; not atomic, not synced. Only to a plain file.
   static bool AppendAllText(const std::filesystem::path& path, std::string_view text);
 
   // True also when the folder already exists.

@@ -343,13 +343,17 @@ PreferenceStore::Outcome PreferenceStore::Connect(std::string& problem) {
       problem = "the prefs table has an unexpected shape";
       return Outcome::Broken;
     }
-    std::string verdict;
-    rc = Query(m_db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { verdict = ColumnText(s, 0); });
-    if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
-    if (verdict != "ok") {
-      problem = "damaged: " + verdict;
-      return Outcome::Broken;
-    }
+  }
+
+  // The full check, not the quick one: only it compares the key index with the rows, and a
+  // store whose index disagrees with them deletes and replaces the wrong rows silently. An
+  // empty database is checked too: the table would be created in its damaged pages.
+  std::string verdict;
+  rc = Query(m_db, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* s) { verdict = ColumnText(s, 0); });
+  if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
+  if (verdict != "ok") {
+    problem = "damaged: " + verdict;
+    return Outcome::Broken;
   }
 
   // Set only once the file is known to be ours. WAL keeps a commit atomic across a killed

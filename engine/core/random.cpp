@@ -1,7 +1,10 @@
 #include "engine/core/random.h"
 
-#include <chrono>
 #include <cmath>
+#include <cstdint>
+
+#include "engine/core/clock.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -20,10 +23,20 @@ Random::State StateFromSeed(int seed) {
   return s;
 }
 
+// Unseeded, the generator starts from the moment it is first used, read on the current
+// world's clocks (a stepped run's start the same way every time); without a world, on the
+// system's.
 void EnsureSeeded() {
   if (g_seeded) return;
-  auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-  g_state = StateFromSeed(static_cast<int>(static_cast<uint64_t>(ticks) ^ (static_cast<uint64_t>(ticks) >> 32)));
+  uint64_t ticks = 0;
+  if (World* world = World::Current()) {
+    const double real = world->realClock().Now();
+    ticks = static_cast<uint64_t>(world->wallClock().UtcNow().Ticks()) ^
+            static_cast<uint64_t>(std::fmod(real, 1e6) * 1e6);
+  } else {
+    ticks = static_cast<uint64_t>(SystemWallClock().UtcNow().Ticks());
+  }
+  g_state = StateFromSeed(static_cast<int>(ticks ^ (ticks >> 32)));
   g_seeded = true;
 }
 

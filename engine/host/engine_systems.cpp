@@ -16,7 +16,7 @@ EngineSystems::EngineSystems(World& world, Options options) {
   m_pointerEvents = std::make_unique<PointerEvents2D>(*m_input);
   TweenManager::Install(world);
   std::unique_ptr<IAudioBackend> audio;
-  if (options.realAudio) audio = SdlMixerBackend::Open();  // null (logged) falls back to recording
+  if (options.realAudio) audio = SdlMixerBackend::OpenOnFirstSound({});
   AudioSystem::Install(world, std::move(audio));
 }
 

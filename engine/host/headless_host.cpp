@@ -19,13 +19,17 @@ RunSummary HeadlessHost::Run(World& world) {
         world, CreateHeadlessRenderBackend(world.app().screenWidth, world.app().screenHeight));
   const bool bounded = m_options.frames >= 0 || m_options.seconds >= 0.0;
   const double seconds = bounded ? m_options.seconds : 10.0;
+  // Options come checked from the command line; a step that would not move the clock (or
+  // move it without end) would make a run by seconds last for ever.
+  const double step = m_options.step > 0.0 && m_options.step <= 1.0 ? m_options.step : 1.0 / 60.0;
   const auto started = std::chrono::steady_clock::now();
   const double startTime = world.time().time;
   for (;;) {
     if (m_options.frames >= 0 && summary.frames >= m_options.frames) break;
     if (seconds >= 0.0 && world.time().unscaledTime >= seconds - 1e-9 && summary.frames > 0) break;
     if (m_clock != nullptr) {
-      m_clock->Advance(m_options.step);
+      // The stand-ins' threads answer everything due by the new time before the frame runs.
+      m_clock->Advance(step);
     } else {
       // Real time: keep to the target frame rate.
       int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;

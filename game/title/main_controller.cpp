@@ -317,7 +317,7 @@ void MainController::OnStartButton() {
 
 void MainController::LoadSocialPopup() {
   if (LoadingAnywhere::Loading()) return;
-  Zel::View::Manager::Add("SocialLinkPopup");
+  Zel::View::Add<Scenes::SocialLinkPopup>();
 }
 
 engine::Routine MainController::CoLoadGame() {

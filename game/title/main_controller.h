@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/view/controller.h"
+#include "app/view/screen.h"
 #include "data/character_data.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -24,9 +24,9 @@ class World;
 // ads, then shows Start. The Start tap shows one splash ad when it is ready in time, makes the
 // first doll on the very first launch, counts the launch and opens a pending link or the
 // showroom. Every wait polls at 0.01 s against a countdown, so each has a fixed budget.
-class MainController : public Zel::View::Controller {
+class MainController : public Zel::View::Screen<Scenes::Main> {
  public:
-  static constexpr const char* MAIN_SCENE_NAME = "Main";
+  static constexpr const char* MAIN_SCENE_NAME = Scenes::Main::name;
   static constexpr const char* OPEN_COUNT = "OPEN_COUNT";
   static constexpr float kPollSeconds = 0.01f;
 
@@ -38,8 +38,6 @@ class MainController : public Zel::View::Controller {
   std::vector<engine::Ref<engine::GameObject>> BtnStart;
   engine::Ref<engine::Label> txtLoading;
 
-  std::string SceneName() const override { return MAIN_SCENE_NAME; }
-
   float LoadingValue() const { return loadingValue; }
   // Also moves the bar.
   void SetLoadingValue(float value);
@@ -48,7 +46,6 @@ class MainController : public Zel::View::Controller {
 
   void OnStartButton();
   void LoadSocialPopup();
-  void OnKeyBack() override {}
 
   // State the routines poll; public for the screen's tests.
   bool firebaseCallbackSuccess = false;
@@ -96,5 +93,5 @@ class MainController : public Zel::View::Controller {
   bool startTapped = false;
 };
 
-// Registers the scene "Main".
+// Registers the scene "Main"; the back key does nothing there.
 void RegisterMainScene(engine::World& world);

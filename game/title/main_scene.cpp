@@ -1,18 +1,14 @@
 #include "ads/game/register_ad_hooks.h"
-#include "app/common/canvas_safe_area_resizer.h"
-#include "app/localization/localized_rich_text_direct.h"
-#include "game/title/main_controller.h"
-#include "game/title/title_screen_look.h"
 #include "app/ui_kit.h"
-#include "engine/core/game_object.h"
-#include "engine/core/world.h"
+#include "app/view/screen_kit.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "game/title/main_controller.h"
+#include "game/title/title_screen_look.h"
 #include "services/register_services.h"
 
 namespace {
@@ -33,10 +29,8 @@ constexpr float kCornerInset = 40.f;
 
 // Centres a rect `bottom` pixels above the bottom edge of its parent.
 engine::RectTransform* PlaceFromBottom(engine::RectTransform* rect, float bottom, engine::Vector2 size) {
-  rect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
+  UiKit::Place(rect, UiKit::Anchor::Bottom, size, {0.f, bottom});
   rect->SetPivot({0.5f, 0.5f});
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition({0.f, bottom});
   return rect;
 }
 
@@ -44,8 +38,6 @@ engine::Label* CreateLocalized(engine::Transform* parent, const std::string& nam
                                UiKit::TextStyle style, int minSize) {
   return UiKit::CreateLocalizedLabel(parent, name, key, style, UiKit::Colors::Plum, minSize);
 }
-
-void Localize(engine::Label* label) { label->gameObject()->AddComponent<LocalizedRichTextDirect>(); }
 
 // The emblem, and the game's name on a ribbon across its foot.
 void CreateLogo(engine::RectTransform* parent, TitleScreenLook& look) {
@@ -82,16 +74,10 @@ void CreateLogo(engine::RectTransform* parent, TitleScreenLook& look) {
 
 engine::Button* CreateStartButton(engine::RectTransform* parent) {
   engine::Button* start = UiKit::CreateButton(parent, "BtnStart", "TITLE_START", UiKit::ButtonStyle::Primary, kStartSize);
-  PlaceFromBottom(start->gameObject()->GetComponent<engine::RectTransform>(), kStartBottom, kStartSize);
-  if (engine::Transform* captionTransform = start->transform()->Find("Label")) {
-    if (auto* caption = captionTransform->gameObject()->GetComponent<engine::Label>()) {
-      caption->fontSize = 72;
-      caption->resizeTextForBestFit = true;
-      caption->resizeTextMinSize = 44;
-      caption->resizeTextMaxSize = 72;
-      Localize(caption);
-    }
-  }
+  PlaceFromBottom(UiKit::RectOf(start), kStartBottom, kStartSize);
+  engine::Label* caption = UiKit::CaptionOf(start);
+  caption->fontSize = 72;
+  UiKit::FitText(UiKit::Localize(caption), UiKit::TextFit::Lines, 44);
   // A gentle breathing that invites the tap; linked so that it dies with the button.
   engine::DOScale(start->transform(), 1.06f, 0.7f)
       .SetEase(engine::EaseType::InOutSine)
@@ -102,70 +88,59 @@ engine::Button* CreateStartButton(engine::RectTransform* parent) {
 
 engine::Button* CreateSocialButton(engine::RectTransform* parent) {
   engine::Image* face = UiKit::CreateImage(parent, "SocialButton", "UI/Title/button_social");
-  engine::RectTransform* rect = face->rectTransform();
-  rect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
-  rect->SetPivot({1.f, 1.f});
-  rect->SetSizeDelta(kSocialSize);
-  rect->SetAnchoredPosition({-kCornerInset, -kCornerInset});
-  return face->gameObject()->AddComponent<engine::Button>();
+  UiKit::Place(face->rectTransform(), UiKit::Anchor::TopRight, kSocialSize, {kCornerInset, kCornerInset});
+  return UiKit::MakeButton(face);
+}
+
+void BuildTitle(Zel::View::ScreenBuild<MainController>& s) {
+  CreateServiceObjects();
+  CreateAdHookObjects();
+  MainController& controller = s.controller;
+
+  // The backdrop fills the whole screen, under the safe area.
+  engine::Image* backdrop = UiKit::CreateImage(&s.root, "Backdrop", "");
+  backdrop->type = engine::Image::Type::Simple;
+  UiKit::Stretch(backdrop->rectTransform());
+  backdrop->transform()->SetAsFirstSibling();
+
+  auto* look = controller.gameObject()->AddComponent<TitleScreenLook>();
+  look->backdrop = backdrop;
+  // The logo keeps to the whole screen: its top margin is deeper than any notch, and in the
+  // safe area a notch and a home bar together would push it onto the Start button.
+  CreateLogo(&s.root, *look);
+
+  engine::Label* caption = CreateLocalized(&s.content, "TxtLoading", "TITLE_LOADING", UiKit::TextStyle::Body, 32);
+  PlaceFromBottom(caption->rectTransform(), kCaptionBottom, {760.f, 90.f});
+  controller.txtLoading = caption;
+  look->caption = caption;
+
+  engine::Slider* bar = UiKit::CreateProgressBar(&s.content, "LoadProgress", kBarSize);
+  PlaceFromBottom(UiKit::RectOf(bar), kBarBottom, kBarSize);
+  controller.loadProgress = bar;
+  look->bar = bar;
+
+  // The controller binds the first button of BtnStart to OnStartButton and shows the whole
+  // list once start-up is done.
+  engine::Button* start = CreateStartButton(&s.content);
+  start->gameObject()->SetActive(false);
+  controller.BtnStart.push_back(start->gameObject());
+  engine::Label* hint = CreateLocalized(&s.content, "TapToStart", "TITLE_TAP_TO_START", UiKit::TextStyle::Small, 28);
+  PlaceFromBottom(hint->rectTransform(), kHintBottom, {900.f, 70.f});
+  hint->gameObject()->SetActive(false);
+  controller.BtnStart.push_back(hint->gameObject());
+  look->hint = hint;
+
+  // Shown by the controller from the second launch on; bound by it to LoadSocialPopup.
+  engine::Button* social = CreateSocialButton(&s.content);
+  social->gameObject()->SetActive(false);
+  controller.socialButton = social;
+
+  look->Apply(look->AppliedTheme());
 }
 
 }  // namespace
 
 void RegisterMainScene(engine::World& world) {
-  world.RegisterScene(MainController::MAIN_SCENE_NAME, [](engine::Scene) {
-    CreateServiceObjects();
-    CreateAdHookObjects();
-    engine::Canvas* canvas = UiKit::CreateScreenCanvas("MainCanvas");
-    engine::GameObject* root = canvas->gameObject();
-    root->SetName("MainController");
-    auto* controller = root->AddComponent<MainController>();
-    controller->FullScreen = true;
-
-    // The safe area must be the canvas's first child when the resizer wakes; the backdrop
-    // goes under it afterwards so that it still fills the whole screen.
-    engine::RectTransform* safeArea = UiKit::CreateRect(canvas->transform(), "SafeArea");
-    UiKit::Stretch(safeArea);
-    auto* resizer = root->AddComponent<CanvasSafeAreaResizer>();
-    resizer->safeAreaTransform = safeArea;
-    resizer->ApplySafeArea();
-    engine::Image* backdrop = UiKit::CreateImage(canvas->transform(), "Backdrop", "");
-    backdrop->type = engine::Image::Type::Simple;
-    UiKit::Stretch(backdrop->rectTransform());
-    backdrop->transform()->SetAsFirstSibling();
-
-    auto* look = root->AddComponent<TitleScreenLook>();
-    look->backdrop = backdrop;
-    // The logo keeps to the whole screen: its top margin is deeper than any notch, and in the
-    // safe area a notch and a home bar together would push it onto the Start button.
-    CreateLogo(canvas->rectTransform(), *look);
-
-    engine::Label* caption = CreateLocalized(safeArea, "TxtLoading", "TITLE_LOADING", UiKit::TextStyle::Body, 32);
-    PlaceFromBottom(caption->rectTransform(), kCaptionBottom, {760.f, 90.f});
-    controller->txtLoading = caption;
-    look->caption = caption;
-
-    engine::Slider* bar = UiKit::CreateProgressBar(safeArea, "LoadProgress", kBarSize);
-    PlaceFromBottom(bar->gameObject()->GetComponent<engine::RectTransform>(), kBarBottom, kBarSize);
-    controller->loadProgress = bar;
-    look->bar = bar;
-
-    // The controller binds the first button of BtnStart to OnStartButton and shows the
-    // whole list once start-up is done.
-    engine::Button* start = CreateStartButton(safeArea);
-    start->gameObject()->SetActive(false);
-    controller->BtnStart.push_back(start->gameObject());
-    engine::Label* hint = CreateLocalized(safeArea, "TapToStart", "TITLE_TAP_TO_START", UiKit::TextStyle::Small, 28);
-    PlaceFromBottom(hint->rectTransform(), kHintBottom, {900.f, 70.f});
-    hint->gameObject()->SetActive(false);
-    controller->BtnStart.push_back(hint->gameObject());
-    look->hint = hint;
-
-    // Shown by the controller from the second launch on; bound by it to LoadSocialPopup.
-    engine::Button* social = CreateSocialButton(safeArea);
-    social->gameObject()->SetActive(false);
-    controller->socialButton = social;
-
-    look->Apply(look->AppliedTheme());
-  });
+  Zel::View::RegisterScreen<Scenes::Main, MainController>(
+      world, Zel::View::ScreenDef().Root("MainController").CoveringTheScreen().IgnoringBackKey(), BuildTitle);
 }

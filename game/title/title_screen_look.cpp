@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/theme/theme_colors.h"
 #include "app/theme/theme_manager.h"
 #include "app/ui_kit.h"
 #include "engine/core/game_object.h"
@@ -36,7 +37,7 @@ void TitleScreenLook::Update() {
 
 void TitleScreenLook::Apply(const std::string& themeName) {
   appliedTheme = KnownTheme(themeName);
-  const UiKit::ThemePalette palette = UiKit::Theme(appliedTheme);
+  const ThemeColors& palette = ThemeColorsOf(appliedTheme);
   const bool night = appliedTheme == "halloween";
   if (engine::Image* image = backdrop.Get()) {
     image->sprite = engine::Resources::Load<engine::Sprite>("LoadingScreen/backdrop_" + appliedTheme);
@@ -56,7 +57,7 @@ void TitleScreenLook::Apply(const std::string& themeName) {
   }
   if (engine::Slider* slider = bar.Get()) {
     if (auto* track = slider->GetComponent<engine::Image>())
-      track->color = night ? UiKit::Hex(0xC9B3FF, 0.5f) : engine::Color::white();
+      track->color = palette.barTrack;
     if (engine::RectTransform* fill = slider->fillRect())
       if (auto* image = fill->gameObject()->GetComponent<engine::Image>()) image->color = palette.accent;
   }

@@ -32,6 +32,6 @@ void CheckNoInternet::OnSingletonAwake() {
 void CheckNoInternet::Update() {
   const engine::NetworkReachability reachability = Reachability::Poll();
   if (!rmcfRequireInternet() || reachability != engine::NetworkReachability::NotReachable || IsShowing()) return;
-  Zel::View::Manager::Add(RequireInternetController::REQUIRE_INTERNET_SCENE_NAME);
+  Zel::View::Add<Scenes::RequireInternet>();
   SetIsShowing(true);
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/view/controller.h"
+#include "app/view/screen.h"
 
 namespace engine {
 class World;
@@ -10,11 +10,10 @@ class World;
 
 // The popup "RequireInternet": the game needs a connection. Its button closes it; the gate
 // opens it again the next frame while the device is still offline.
-class RequireInternetController : public Zel::View::Controller {
+class RequireInternetController : public Zel::View::Screen<Scenes::RequireInternet> {
  public:
-  static constexpr const char* REQUIRE_INTERNET_SCENE_NAME = "RequireInternet";
+  static constexpr const char* REQUIRE_INTERNET_SCENE_NAME = Scenes::RequireInternet::name;
 
-  std::string SceneName() const override { return REQUIRE_INTERNET_SCENE_NAME; }
   void OnRetryButton();
 
  protected:

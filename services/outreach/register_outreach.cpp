@@ -8,8 +8,7 @@
 #include "services/outreach/social_link_popup_controller.h"
 
 void RegisterOutreach(engine::World& world) {
-  world.RegisterScene(SocialLinkPopupController::SOCIALLINKPOPUP_SCENE_NAME,
-                      [](engine::Scene) { SocialLinkPopupScene::Build(); });
+  RegisterSocialLinkPopupScene(world);
   PolicyAgreementController::SetPolicyLinkOpener([] {
     const std::string address = OutreachSettings::Config().Text("policyUrl", "");
     if (address.empty()) {

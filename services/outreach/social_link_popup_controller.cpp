@@ -1,14 +1,14 @@
 #include "services/outreach/social_link_popup_controller.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/localization/localization_controller.h"
 #include "app/ui_kit.h"
-#include "app/view/manager.h"
-#include "app/view/scene_animation.h"
+#include "app/view/screen_kit.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -30,77 +30,56 @@ constexpr float kPanelHeight =
     kButtonsTop + 2.f * UiKit::Metrics::ButtonHeight + UiKit::Metrics::Gap + kBottom;
 
 // A wide button with the link's glyph at its left and the caption in the room beside it.
-engine::Label* CreateLinkButton(engine::RectTransform* panel, const std::string& name, const std::string& captionKey,
-                      const std::string& glyph, UiKit::ButtonStyle style, ExternalLinkButton::LinkType type,
-                      float top) {
-  engine::Button* button = UiKit::CreateButton(panel, name, LocalizationController::Localize(captionKey), style,
-                                               {kButtonWidth, UiKit::Metrics::ButtonHeight});
-  auto* rect = button->gameObject()->GetComponent<engine::RectTransform>();
-  UiKit::PlaceFromTop(rect, top);
-
-  engine::Image* icon = UiKit::CreateImage(rect, "Glyph", glyph);
+engine::Button* CreateLinkButton(engine::RectTransform* panel, const std::string& name, const std::string& captionKey,
+                                const std::string& glyph, UiKit::ButtonStyle style, ExternalLinkButton::LinkType type) {
+  const engine::Vector2 size{kButtonWidth, UiKit::Metrics::ButtonHeight};
+  engine::Button* button = UiKit::CreateButton(panel, name, LocalizationController::Localize(captionKey), style, size);
+  engine::Image* icon = UiKit::CreateImage(UiKit::RectOf(button), "Glyph", glyph);
   icon->raycastTarget = false;
   icon->preserveAspect = true;
-  engine::RectTransform* iconRect = icon->rectTransform();
-  iconRect->SetAnchors({0.f, 0.5f}, {0.f, 0.5f});
-  iconRect->SetPivot({0.f, 0.5f});
-  iconRect->SetSizeDelta({kGlyphSize, kGlyphSize});
   // Centred on the face, above the lip.
-  iconRect->SetAnchoredPosition({kGlyphInset, UiKit::Metrics::ButtonLip / 2.f});
+  UiKit::Place(icon->rectTransform(), UiKit::Anchor::Left, {kGlyphSize, kGlyphSize},
+               {kGlyphInset, UiKit::Metrics::ButtonLip / 2.f});
 
-  auto* caption = button->gameObject()->transform()->Find("Label")->gameObject()->GetComponent<engine::Label>();
+  engine::Label* caption = UiKit::CaptionOf(button);
   const float captionLeft = kGlyphInset + kGlyphSize + 20.f;
   const float captionRight = 40.f;
   UiKit::Stretch(caption->rectTransform(), {captionLeft, UiKit::Metrics::ButtonLip}, {captionRight, 0.f});
-  UiKit::FitOnOneLine(caption, kButtonWidth - captionLeft - captionRight, 34);
+  UiKit::FitText(caption, UiKit::TextFit::OneLineElseWrap, 34);
 
   button->gameObject()->AddComponent<OpenUrlScript>();
   auto* link = button->gameObject()->AddComponent<ExternalLinkButton>();
   link->m_LinkType = type;
-  return caption;
+  return button;
+}
+
+void BuildSocialLinkPopup(Zel::View::ScreenBuild<SocialLinkPopupController>& s) {
+  UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kPanelWidth, kPanelHeight},
+                                       LocalizationController::Localize("SOCIAL_TITLE"), UiKit::Colors::Rose,
+                                       UiKit::CardClose::Button);
+  UiKit::FitText(card.title, UiKit::TextFit::OneLineElseWrap, 40);
+  s.BackOn(card.close);
+
+  engine::Label* message = UiKit::CreateFittedLabel(card.panel, "Message", LocalizationController::Localize("SOCIAL_MESSAGE"),
+                                                    UiKit::TextStyle::Body, UiKit::Colors::Plum, 30);
+  UiKit::PlaceFromTop(message->rectTransform(), kMessageTop, {kTextWidth, kMessageHeight});
+
+  engine::Button* fanpageButton = CreateLinkButton(card.panel, "FanpageButton", "SOCIAL_FANPAGE", "UI/Social/facebook",
+                                                   UiKit::ButtonStyle::Primary, ExternalLinkButton::LinkType::Facebook);
+  engine::Button* discordButton = CreateLinkButton(card.panel, "DiscordButton", "SOCIAL_DISCORD", "UI/Social/discord",
+                                                   UiKit::ButtonStyle::Secondary, ExternalLinkButton::LinkType::Discord);
+  UiKit::PlaceInColumn(std::vector{UiKit::RectOf(fanpageButton), UiKit::RectOf(discordButton)}, UiKit::Metrics::Gap,
+                       UiKit::Anchor::Top, {0.f, kButtonsTop});
+  // Two captions of one size read as a pair.
+  engine::Label* fanpage = UiKit::CaptionOf(fanpageButton);
+  engine::Label* discord = UiKit::CaptionOf(discordButton);
+  if (!fanpage->resizeTextForBestFit && !discord->resizeTextForBestFit)
+    fanpage->fontSize = discord->fontSize = std::min(fanpage->fontSize, discord->fontSize);
+  s.animated = card.panel;
 }
 
 }  // namespace
 
-namespace SocialLinkPopupScene {
-
-void Build() {
-  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Canvas");
-  engine::GameObject* root = canvas->gameObject();
-  auto* controller = root->AddComponent<SocialLinkPopupController>();
-  controller->SetCanvas(canvas);
-
-  engine::RectTransform* panel = UiKit::CreatePanel(root->transform(), "Panel", {kPanelWidth, kPanelHeight});
-  engine::Image* header = UiKit::CreatePanelHeader(panel);
-  header->raycastTarget = false;
-  engine::Label* title = UiKit::CreateLabel(header->rectTransform(), "Title", LocalizationController::Localize("SOCIAL_TITLE"),
-                                            UiKit::TextStyle::Title, UiKit::Colors::OnAccent);
-  // Clear of the close button on the right, and as far in on the left so the title stays centred.
-  UiKit::Stretch(title->rectTransform(), {150.f, 8.f}, {150.f, 0.f});
-  UiKit::FitOnOneLine(title, kPanelWidth - 300.f, 40);
-
-  engine::Button* close = UiKit::CreatePanelCloseButton(panel);
-  close->onClick.AddListener([] { Zel::View::Manager::Close(); });
-
-  engine::Label* message = UiKit::CreateLabel(panel, "Message", LocalizationController::Localize("SOCIAL_MESSAGE"),
-                                              UiKit::TextStyle::Body, UiKit::Colors::Plum);
-  message->resizeTextForBestFit = true;
-  message->resizeTextMinSize = 30;
-  message->resizeTextMaxSize = message->fontSize;
-  engine::RectTransform* messageRect = message->rectTransform();
-  messageRect->SetSizeDelta({kTextWidth, kMessageHeight});
-  UiKit::PlaceFromTop(messageRect, kMessageTop);
-
-  engine::Label* fanpage = CreateLinkButton(panel, "FanpageButton", "SOCIAL_FANPAGE", "UI/Social/facebook", UiKit::ButtonStyle::Primary,
-                   ExternalLinkButton::LinkType::Facebook, kButtonsTop);
-  engine::Label* discord = CreateLinkButton(panel, "DiscordButton", "SOCIAL_DISCORD", "UI/Social/discord", UiKit::ButtonStyle::Secondary,
-                   ExternalLinkButton::LinkType::Discord,
-                   kButtonsTop + UiKit::Metrics::ButtonHeight + UiKit::Metrics::Gap);
-  // Two captions of one size read as a pair.
-  if (!fanpage->resizeTextForBestFit && !discord->resizeTextForBestFit)
-    fanpage->fontSize = discord->fontSize = std::min(fanpage->fontSize, discord->fontSize);
-
-  Zel::View::AddPopupScaleAnimation(panel->gameObject(), controller);
+void RegisterSocialLinkPopupScene(engine::World& world) {
+  Zel::View::RegisterScreen<Scenes::SocialLinkPopup, SocialLinkPopupController>(world, {}, BuildSocialLinkPopup);
 }
-
-}  // namespace SocialLinkPopupScene

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <string>
+#include "app/view/screen.h"
 
-#include "app/view/controller.h"
+namespace engine {
+class World;
+}
 
 // The popup "SocialLinkPopup": the game's fan page and community chat. Its buttons carry
 // all of its behaviour.
-class SocialLinkPopupController : public Zel::View::Controller {
+class SocialLinkPopupController : public Zel::View::Screen<Scenes::SocialLinkPopup> {
  public:
-  static constexpr const char* SOCIALLINKPOPUP_SCENE_NAME = "SocialLinkPopup";
-
-  std::string SceneName() const override { return SOCIALLINKPOPUP_SCENE_NAME; }
+  static constexpr const char* SOCIALLINKPOPUP_SCENE_NAME = Scenes::SocialLinkPopup::name;
 };
 
-namespace SocialLinkPopupScene {
-// Builds the "SocialLinkPopup" scene.
-void Build();
-}  // namespace SocialLinkPopupScene
+// Registers the scene "SocialLinkPopup".
+void RegisterSocialLinkPopupScene(engine::World& world);

@@ -3,17 +3,15 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
-#include "app/audio/button_audio.h"
-#include "app/localization/localized_rich_text_direct.h"
+#include "app/popup/popup_controller.h"
 #include "app/ui_kit.h"
 #include "app/view/manager.h"
-#include "app/view/scene_animation.h"
+#include "app/view/screen_kit.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
-#include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -43,51 +41,22 @@ constexpr float kNotNowTop = kRateTop + UiKit::Metrics::ButtonHeight + 12.f;
 constexpr float kNotNowHeight = 96.f;
 constexpr float kCardHeight = kNotNowTop + kNotNowHeight + 36.f;
 
-// A caption or title: one line that shrinks to fit its box.
-void OneLine(engine::Label* label) { label->horizontalOverflow = engine::HorizontalWrapMode::Overflow; }
+void BuildRatePopup(Zel::View::ScreenBuild<RatePopupController>& s) {
+  RatePopupController& controller = s.controller;
+  controller.inAppReview = controller.gameObject()->AddComponent<InAppReview>();
 
-engine::Button* Star(engine::RectTransform* card, int index, engine::Ref<engine::Image>& lit) {
-  const float x = (static_cast<float>(index) - (kStarCount - 1) / 2.f) * (kStarSize + kStarGap);
-  engine::Image* face = UiKit::CreateImage(card, "Star" + std::to_string(index + 1), "UI/Rate/star_off");
-  UiKit::PlaceFromTop(face->rectTransform(), kStarsTop, {kStarSize, kStarSize}, x);
-  face->preserveAspect = true;
-  engine::Image* on = UiKit::CreateImage(face->rectTransform(), "Lit", "UI/Rate/star_on");
-  UiKit::Stretch(on->rectTransform());
-  on->preserveAspect = true;
-  on->raycastTarget = false;
-  lit = on;
-  auto* button = face->gameObject()->AddComponent<engine::Button>();
-  button->SetTargetGraphic(face);
-  face->gameObject()->AddComponent<ButtonAudio>();
-  return button;
-}
-
-void BuildRatePopupScene() {
-  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Canvas");
-  engine::GameObject* root = canvas->gameObject();
-  auto* controller = root->AddComponent<RatePopupController>();
-  controller->SetCanvas(canvas);
-  controller->inAppReview = root->AddComponent<InAppReview>();
-  engine::Ref<RatePopupController> self(controller);
-
-  engine::RectTransform* card = UiKit::CreatePanel(root->transform(), "Panel", {kCardWidth, kCardHeight});
-  engine::Image* header = UiKit::CreatePanelHeader(card);
-  header->raycastTarget = false;
-  engine::Label* title =
-      UiKit::CreateLocalizedLabel(header->rectTransform(), "Title", "RATE_TITLE", UiKit::TextStyle::Title, UiKit::Colors::OnAccent, 36);
-  UiKit::Stretch(title->rectTransform(), {40.f, 8.f}, {40.f, 0.f});
-  OneLine(title);
-
-  engine::Image* heart = UiKit::CreateImage(card, "Heart", "UI/Rate/rate_heart");
+  UiKit::Card card = UiKit::CreateCard(&s.root, "Panel", {kCardWidth, kCardHeight}, "RATE_TITLE");
+  UiKit::Localize(card.title);
+  engine::Image* heart = UiKit::CreateImage(card.panel, "Heart", "UI/Rate/rate_heart");
   UiKit::PlaceFromTop(heart->rectTransform(), kHeartTop, {kHeartSize, kHeartSize});
   heart->preserveAspect = true;
   heart->raycastTarget = false;
-
-  engine::Label* message = UiKit::CreateLocalizedLabel(card, "Message", "RATE_MESSAGE", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
+  engine::Label* message =
+      UiKit::CreateLocalizedLabel(card.panel, "Message", "RATE_MESSAGE", UiKit::TextStyle::Body, UiKit::Colors::Plum, 28);
   UiKit::PlaceFromTop(message->rectTransform(), kMessageTop, {kInnerWidth, kMessageHeight});
 
   // The slider takes drags along the row; the stars over it take taps.
-  engine::Image* track = UiKit::CreateImage(card, "RateSlider", "", {1.f, 1.f, 1.f, 0.f});
+  engine::Image* track = UiKit::CreateImage(card.panel, "RateSlider", "", {1.f, 1.f, 1.f, 0.f});
   UiKit::PlaceFromTop(track->rectTransform(), kStarsTop, {kStarsWidth, kStarSize});
   auto* slider = track->gameObject()->AddComponent<engine::Slider>();
   slider->SetMaxValue(static_cast<float>(kStarCount));
@@ -96,53 +65,51 @@ void BuildRatePopupScene() {
   slider->transition = engine::Selectable::Transition::None;
   auto* rate = track->gameObject()->AddComponent<RateSlider>();
   rate->m_Slider = slider;
-  rate->stars.resize(kStarCount);
+  std::vector<engine::RectTransform*> stars;
+  engine::Ref<RatePopupController> self(&controller);
   for (int i = 0; i < kStarCount; ++i) {
-    engine::Button* star = Star(card, i, rate->stars[static_cast<size_t>(i)]);
-    star->onClick.AddListener([self, i] {
+    engine::Image* face = UiKit::CreateImage(card.panel, "Star" + std::to_string(i + 1), "UI/Rate/star_off");
+    face->rectTransform()->SetSizeDelta({kStarSize, kStarSize});
+    face->preserveAspect = true;
+    engine::Image* lit = UiKit::CreateImage(face->rectTransform(), "Lit", "UI/Rate/star_on");
+    UiKit::Stretch(lit->rectTransform());
+    lit->preserveAspect = true;
+    lit->raycastTarget = false;
+    rate->stars.emplace_back(lit);
+    UiKit::MakeButton(face)->onClick.AddListener([self, i] {
       if (RatePopupController* live = self.Get()) live->OnStarButton(i + 1);
     });
+    stars.push_back(face->rectTransform());
   }
+  UiKit::PlaceInRow(stars, kStarGap, UiKit::Anchor::Top, {0.f, kStarsTop});
 
-  engine::Button* rateButton = UiKit::CreateButton(card, "RateButton", "RATE_BUTTON", UiKit::ButtonStyle::Primary,
-                                                   {560.f, UiKit::Metrics::ButtonHeight});
-  UiKit::PlaceFromTop(rateButton->gameObject()->GetComponent<engine::RectTransform>(), kRateTop, {560.f, UiKit::Metrics::ButtonHeight});
-  if (auto* caption = rateButton->gameObject()->GetComponentInChildren<engine::Label>(true)) {
-    caption->resizeTextForBestFit = true;
-    caption->resizeTextMinSize = 30;
-    caption->resizeTextMaxSize = caption->fontSize;
-    OneLine(caption);
-    caption->gameObject()->AddComponent<LocalizedRichTextDirect>();
-  }
-  rateButton->gameObject()->AddComponent<ButtonAudio>();
-  rateButton->onClick.AddListener([self] {
-    if (RatePopupController* live = self.Get()) live->OnRateButton();
-  });
+  const engine::Vector2 buttonSize{560.f, UiKit::Metrics::ButtonHeight};
+  engine::Button* rateButton = UiKit::CreateButton(card.panel, "RateButton", "RATE_BUTTON", UiKit::ButtonStyle::Primary, buttonSize);
+  UiKit::PlaceFromTop(UiKit::RectOf(rateButton), kRateTop, buttonSize);
+  UiKit::FitText(UiKit::Localize(UiKit::CaptionOf(rateButton)), UiKit::TextFit::OneLine, 30);
+  s.On(rateButton, &RatePopupController::OnRateButton);
 
-  engine::Image* notNowFace = UiKit::CreateImage(card, "NotNowButton", "", {1.f, 1.f, 1.f, 0.f});
+  engine::Image* notNowFace = UiKit::CreateImage(card.panel, "NotNowButton", "", {1.f, 1.f, 1.f, 0.f});
   UiKit::PlaceFromTop(notNowFace->rectTransform(), kNotNowTop, {560.f, kNotNowHeight});
-  auto* notNow = notNowFace->gameObject()->AddComponent<engine::Button>();
-  notNow->SetTargetGraphic(notNowFace);
-  notNowFace->gameObject()->AddComponent<ButtonAudio>();
-  engine::Label* notNowText =
-      UiKit::CreateLocalizedLabel(notNowFace->rectTransform(), "Label", "RATE_NOT_NOW", UiKit::TextStyle::Body, UiKit::Colors::LavenderDeep, 28);
+  engine::Button* notNow = UiKit::MakeButton(notNowFace);
+  engine::Label* notNowText = UiKit::CreateLocalizedLabel(notNowFace->rectTransform(), "Label", "RATE_NOT_NOW",
+                                                          UiKit::TextStyle::Body, UiKit::Colors::LavenderDeep, 28,
+                                                          UiKit::TextFit::OneLine);
   notNowText->fontStyle = engine::FontStyle::Bold;
   UiKit::Stretch(notNowText->rectTransform());
-  OneLine(notNowText);
   notNow->onClick.AddListener([] { Zel::View::Manager::Close(); });
   notNowFace->gameObject()->SetActive(false);
 
-  Zel::View::AddPopupScaleAnimation(card->gameObject(), controller);
-  controller->rateSlider = slider;
-  controller->rateButton = rateButton;
-  controller->notNowBtn = notNow;
+  s.animated = card.panel;
+  controller.rateSlider = slider;
+  controller.rateButton = rateButton;
+  controller.notNowBtn = notNow;
 }
 
 }  // namespace
 
-void RatePopupController::OnActive(const std::any& data) {
-  Controller::OnActive(data);
-  if (const PopupData* record = Zel::View::DataAs<PopupData>(data))
+void RatePopupController::OnOpen() {
+  if (const PopupData* record = payload())
     onRateFinish = *record;
   else
     onRateFinish.reset();
@@ -182,7 +149,7 @@ void RatePopupController::OnGivingReview() {
 void RatePopupController::OnHidden() {
   if (!onRateFinish) return;
   if (engine::PlayerPrefs::GetInt(PREF_HAS_REVIEWED, 0) == 1)
-    Zel::View::Manager::Add("Popup", *onRateFinish);
+    Zel::View::Add<Scenes::Popup>(*onRateFinish);
   else if (onRateFinish->onOk)
     onRateFinish->onOk();
 }
@@ -196,5 +163,5 @@ std::string RatePopupController::FormatStars(float value) {
 }
 
 void RegisterRatePopupScene(engine::World& world) {
-  world.RegisterScene(RatePopupController::RATEPOPUP_SCENE_NAME, [](engine::Scene) { BuildRatePopupScene(); });
+  Zel::View::RegisterScreen<Scenes::RatePopup, RatePopupController>(world, {}, BuildRatePopup);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <any>
 #include <optional>
 #include <string>
 
 #include "app/popup/popup_data.h"
-#include "app/view/controller.h"
+#include "app/view/screen.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -20,9 +19,9 @@ class InAppReview;
 // The popup "RatePopup": the player picks one to five stars and taps rate; the store's
 // review card is then shown (or, when it cannot be, the game's store page), and "HasReviewed"
 // keeps the showroom from offering the popup again.
-class RatePopupController : public Zel::View::Controller {
+class RatePopupController : public Zel::View::Screen<Scenes::RatePopup> {
  public:
-  static constexpr const char* RATEPOPUP_SCENE_NAME = "RatePopup";
+  static constexpr const char* RATEPOPUP_SCENE_NAME = Scenes::RatePopup::name;
   static constexpr const char* PREF_HAS_REVIEWED = "HasReviewed";
   static constexpr float kNotNowDelay = 1.f;  // seconds of game time
 
@@ -35,8 +34,7 @@ class RatePopupController : public Zel::View::Controller {
   // runs, once this popup is hidden.
   std::optional<PopupData> onRateFinish;
 
-  std::string SceneName() const override { return RATEPOPUP_SCENE_NAME; }
-  void OnActive(const std::any& data) override;
+  void OnOpen() override;
   void OnShown() override;
   void OnHidden() override;
 

@@ -19,6 +19,7 @@
 #include "platform/mobile_ads.h"
 #include "services/remote_config/firebase_remote_config_helper.h"
 #include "tests/support/package_services.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -58,7 +59,7 @@ class GameAds : public ::testing::Test {
     RegisterGame(w.world());
     w.world().LoadScene(kFirstScene, engine::LoadSceneMode::Single);
     w.Step(2);
-    ASSERT_TRUE(StepUntilWall(w, [] { return FirebaseRemoteConfigHelper::HasInitialized(false); }));
+    ASSERT_TRUE(StepUntil(w, [] { return FirebaseRemoteConfigHelper::HasInitialized(false); }));
     AdsManager::Instance()->Initialize();
     w.Step();
   }
@@ -101,23 +102,26 @@ TEST_F(GameAds, AnInterstitialAndARewardedAdPlayOverTheGameAsLabelledPanels) {
 
   std::optional<bool> loaded;
   ads->RequestInterstitialNoShow(AdPlacement::DressroomBG_ClickSave_Interstitial, [&](bool ok) { loaded = ok; }, false);
-  ASSERT_TRUE(StepUntilWall(w, [&] { return loaded.has_value(); }));
+  ASSERT_TRUE(StepUntil(w, [&] { return loaded.has_value(); }));
   ASSERT_TRUE(*loaded);
 
   std::optional<bool> closed;
   ads->ShowInterstitial(AdPlacement::DressroomBG_ClickSave_Interstitial, [&](bool shown) { closed = shown; });
   auto* local = dynamic_cast<mobile_ads::LocalMobileAds*>(&mobile_ads::MobileAds::Current());
   ASSERT_NE(local, nullptr);
-  ASSERT_TRUE(StepUntilWall(w, [&] { return local->panels() && local->panels()->fullScreenShowing(); }));
+  ASSERT_TRUE(StepUntil(w, [&] { return local->panels() && local->panels()->fullScreenShowing(); }));
   w.Step();
-  if (auto screen = w.CaptureScreen()) TestWorld::SavePng(*screen, "ads_game_interstitial");
-  ASSERT_TRUE(StepUntilWall(w, [&] { return closed.has_value(); }));
+  auto screen = w.CaptureScreen();
+  ASSERT_NE(screen, nullptr);
+  TestWorld::SavePng(*screen, "ads_game_interstitial");
+  EXPECT_TRUE(picture::Shows(*screen, w.Find("DontDestroyOnLoad/AdPanels/FullScreenAd/Card"))) << "the ad is on screen";
+  ASSERT_TRUE(StepUntil(w, [&] { return closed.has_value(); }));
   EXPECT_TRUE(*closed);
   EXPECT_TRUE(ads->ShowingInterstitial() == false);
 
   std::optional<RewardResult> reward;
   AdsManager::Reward(AdPlacement::Gacha_Freecoin_Rewarded, [&](RewardResult r) { reward = r; });
-  ASSERT_TRUE(StepUntilWall(w, [&] { return reward.has_value(); }));
+  ASSERT_TRUE(StepUntil(w, [&] { return reward.has_value(); }));
   EXPECT_TRUE(reward->IsFinished()) << RewardResultTypeName(reward->type) << " " << reward->Message();
   EXPECT_FALSE(AdsManager::LoadingActive());
 

@@ -17,6 +17,8 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/render/texture.h"
+#include "engine/ui/slider.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -45,7 +47,11 @@ void DrawEveryLook(const std::string& overlay, const std::function<std::string()
     if (drawn.insert(name).second) {
       auto screen = tw.CaptureScreen();
       ASSERT_NE(screen, nullptr);
-      EXPECT_FALSE(TestWorld::SavePng(*screen, "loading_" + overlay.substr(8) + "_" + name).empty());
+      TestWorld::SavePng(*screen, "loading_" + overlay.substr(8) + "_" + name);
+      engine::GameObject* shown = LoadingAnywhere::Screen()->GetGameObject();
+      EXPECT_TRUE(picture::EveryLabelFits(shown)) << name;
+      for (engine::Slider* bar : shown->GetComponentsInChildren<engine::Slider>(false))
+        EXPECT_TRUE(picture::Shows(*screen, bar->gameObject())) << name;
     }
     LoadingAnywhere::Hide();
     tw.Step(60);
@@ -92,11 +98,14 @@ TEST(LoadingScenePictures, TheTransitionScreenAndTheBusyIndicator) {
   auto screen = tw.CaptureScreen();
   ASSERT_NE(screen, nullptr);
   TestWorld::SavePng(*screen, "loading_scene_transition");
+  EXPECT_TRUE(picture::NotFlat(*screen, picture::Whole(*screen))) << "the transition screen is drawn";
+  const auto transition = screen;
   Zel::View::Manager::SetLoadingSceneName("Loading");
   tw.Step(2);
   Zel::View::Manager::LoadingAnimation(true);
   tw.Step(10);
   screen = tw.CaptureScreen();
   TestWorld::SavePng(*screen, "loading_scene_busy");
+  EXPECT_TRUE(picture::Differ(*transition, *screen, picture::Whole(*screen))) << "the busy indicator shows over it";
   EXPECT_FALSE(tw.Logged(engine::LogType::Warning, "no sprite"));
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "tests/app/navigation_harness.h"
+#include "tests/support/picture_checks.h"
 
 namespace {
 
@@ -118,11 +119,21 @@ TEST_F(PopupPicture, OverAMainScreen) {
                  "Lily and her whole outfit will be gone for good. Do you really want to delete her?");
   data.SetOkText("Delete");
   data.SetCancelText("Keep");
+  w.Step();
+  auto before = w.CaptureScreen();
+  ASSERT_NE(before, nullptr);
   ASSERT_NE(Open(data), nullptr);
   w.Step(2);
   auto screen = w.CaptureScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_FALSE(TestWorld::SavePng(*screen, "popup_over_main_screen.png").empty());
+  TestWorld::SavePng(*screen, "popup_over_main_screen.png");
+  EXPECT_TRUE(picture::EveryLabelFits(w.Find("Popup/Canvas")));
+  for (const char* part : {"Header/Title", "Message", "YesButton", "NoButton"}) EXPECT_TRUE(picture::Shows(*screen, Part(part)));
+  EXPECT_FALSE(picture::Shows(*screen, Part("OkButton"))) << "a yes-or-no question has no OK";
+  // The shield dims the whole screen around the card.
+  const picture::Region corner{0, 0, 60, 60};
+  EXPECT_TRUE(picture::Differ(*before, *screen, corner, corner.width * corner.height));
+  EXPECT_LT(screen->GetPixel(30, 30).r, before->GetPixel(30, 30).r);
 }
 
 // Taps one of the popup's buttons and steps until the popup's scene has gone, noting in the

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "app/audio/register_audio.h"
+#include "app/theme/theme_colors.h"
 #include "app/ui_kit.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_backend.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/render/sprite.h"
@@ -13,6 +17,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -126,7 +131,7 @@ TEST(UiKit, ASheetOfEveryPiece) {
   const float values[] = {0.03f, 0.4f, 1.f};
   for (int i = 0; i < 3; ++i) {
     engine::Slider* bar = UiKit::CreateProgressBar(panel, "Bar" + std::to_string(i), {700.f, UiKit::Metrics::BarHeight},
-                                                   UiKit::Theme(i == 2 ? "christmas" : i == 1 ? "halloween" : "default").accent);
+                                                   ThemeColorsOf(i == 2 ? "christmas" : i == 1 ? "halloween" : "default").accent);
     bar->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.f, -250.f - 90.f * static_cast<float>(i)});
     bar->SetValue(values[i]);
   }
@@ -137,7 +142,32 @@ TEST(UiKit, ASheetOfEveryPiece) {
   w.Step(2);
   auto screen = w.CaptureScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_FALSE(TestWorld::SavePng(*screen, "ui_kit_sheet.png").empty());
+  TestWorld::SavePng(*screen, "ui_kit_sheet.png");
+  const std::string sheet = canvas->gameObject()->scene().name() + "/Root/Panel/";
+  for (const char* piece : {"Background", "Header", "Title", "Body", "Primary", "Secondary", "Danger", "Bar0", "Bar1",
+                            "Bar2", "CloseButton", "Badge"})
+    EXPECT_TRUE(picture::Shows(*screen, w.Find(sheet + piece)));
+  EXPECT_TRUE(picture::EveryLabelFits(canvas->gameObject()));
+}
+
+TEST(UiKitButtons, EveryButtonOfTheKitPlaysTheTapSound) {
+  TestWorld w(KitOptions());
+  RegisterAudio(w.world());
+  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  engine::Canvas* canvas = UiKit::CreateScreenCanvas("Root");
+  UiKit::Place(UiKit::RectOf(UiKit::CreateButton(canvas->transform(), "Button", "Go")), UiKit::Anchor::Top, {400, 152}, {0, 200});
+  UiKit::Place(UiKit::RectOf(UiKit::CreateCloseButton(canvas->transform(), "Close")), UiKit::Anchor::Center, {112, 120});
+  engine::Image* picture = UiKit::CreateImage(canvas->transform(), "Picture", "", UiKit::Colors::Mint);
+  UiKit::Place(picture->rectTransform(), UiKit::Anchor::Bottom, {200, 200}, {0, 200});
+  UiKit::MakeButton(picture);
+  w.Step();
+  auto& recorder = *engine::AudioSystem::Current()->recorder();
+  int taps = 0;
+  for (const char* name : {"Button", "Close", "Picture"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(w.Tap(canvas->gameObject()->scene().name() + "/Root/" + name));
+    EXPECT_EQ(static_cast<int>(recorder.PlaysOf("sfx_button_tap").size()), ++taps) << "one tap, one sound";
+  }
 }
 
 }  // namespace

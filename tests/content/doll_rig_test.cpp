@@ -145,7 +145,14 @@ TEST_F(DollRigTest, EmptySlotItemsResolveToSkinsThatDrawNothing) {
   for (const engine::Slot& slot : doll->skeleton()->slots()) {
     if (slot.attachment() != nullptr) drawn.insert(slot.name());
   }
-  EXPECT_EQ(drawn, std::set<std::string>(setup().bodyColorSlotsNames.begin(), setup().bodyColorSlotsNames.end()));
+  // The body's slots, but for its second places, which show nothing in the setup pose.
+  std::set<std::string> body;
+  for (const auto& name : setup().bodyColorSlotsNames) {
+    int index = data().FindSlotIndex(name);
+    if (index >= 0 && !data().slots()[static_cast<size_t>(index)].attachmentName.empty()) body.insert(name);
+  }
+  EXPECT_GE(body.size(), 10u);
+  EXPECT_EQ(drawn, body);
 }
 
 // Which slots must draw behind which: (back, front).

@@ -54,13 +54,8 @@ TEST_F(DollShowcaseTest, ActionsAtTheirTellingMoments) {
   TestWorld::SavePng(*screen, "doll_actions");
 }
 
-// One doll at the size the dress room shows it: one art pixel to one screen pixel.
-class DollCloseUpTest : public DollStage {
- protected:
-  int ScreenWidth() const override { return 720; }
-  int ScreenHeight() const override { return 1280; }
-  float ViewHeight() const override { return 12.8f; }
-};
+// One doll at the size the dress room shows it.
+using DollCloseUpTest = FullSizeDollStage;
 
 TEST_F(DollCloseUpTest, TheFirstLaunchDollAtFullSize) {
   ASSERT_NE(rig(), nullptr);

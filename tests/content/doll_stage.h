@@ -52,3 +52,12 @@ class DollStage : public testing::Test {
   std::vector<std::unique_ptr<CharacterData>> m_records;
   engine::Camera* m_camera = nullptr;  // not owning
 };
+
+// The stage at the size the dress room shows a doll: one art pixel to one screen pixel, a
+// doll standing at (0, -6.1) filling the screen's height.
+class FullSizeDollStage : public DollStage {
+ protected:
+  int ScreenWidth() const override { return 720; }
+  int ScreenHeight() const override { return 1280; }
+  float ViewHeight() const override { return 12.8f; }
+};

@@ -5,14 +5,20 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/file.h"
 #include "engine/render/render_asset_loaders.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "tests/content/baked_catalogue.h"
+#include "tests/content/tile_checks.h"
 #include "tests/support/test_world.h"
+#include "tools/picture_check.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +48,47 @@ const Atlases& PackageAtlases() {
     return out;
   }();
   return atlases;
+}
+
+// Thumbnails drawn as scenes, filling their card to its rounded outline: rooms, and the face
+// features shown on a patch of face. Every other thumbnail is a cut-out with a margin.
+enum class TileKind { CutOut, FacePatch, Room };
+
+TileKind KindOf(const std::string& atlasPath) {
+  if (atlasPath == "background") return TileKind::Room;
+  if (atlasPath == "brows" || atlasPath == "lip") return TileKind::FacePatch;
+  return TileKind::CutOut;
+}
+
+// What is wrong with a tile as a person sees it; empty when it looks right.
+std::vector<std::string> TileProblems(const Tile& tile, TileKind kind) {
+  std::vector<std::string> problems;
+  float drawn = tile_checks::DrawnShare(tile);
+  if (drawn < 0.006f) problems.push_back("blank: " + std::to_string(drawn * 100) + " % of it is drawn");
+  if (kind == TileKind::CutOut) {
+    if (int covered = tile_checks::PixelsInTheBand(tile); covered > 4) {
+      problems.push_back("cut at its edge: the drawing covers " + std::to_string(covered) + " pixels of the card's margin");
+    }
+  } else if (kind == TileKind::FacePatch) {
+    if (int dark = tile_checks::DarkPixelsInTheBand(tile); dark > 0) {
+      problems.push_back("a feature is cut at its edge: " + std::to_string(dark) + " dark pixels at the card's rim");
+    }
+  }
+  return problems;
+}
+
+// The drawings a thumbnail is made from (content/README.md, "Hand-made art"), by where the
+// baker looks first; the first that exists is the one.
+std::vector<fs::path> ThumbnailSources(const BakedItem& item) {
+  fs::path art = TestWorld::SourceFolder() / "content" / "art";
+  std::vector<fs::path> sources = {art / "CosmeticsThumbnailRes" / item.path / (item.filename + ".svg")};
+  if (item.emptySlot()) {
+    sources.push_back(art / "CosmeticsRes" / "ic_empty.svg");
+  } else {
+    if (item.path == "skin") sources.push_back(art / "templates" / "skin_thumbnail.svg");
+    sources.push_back(art / "CosmeticsRes" / item.path / (item.filename + ".svg"));
+  }
+  return sources;
 }
 
 engine::Color FromHsv(float h, float s, float v) {
@@ -122,8 +169,112 @@ TEST(ContentThumbnails, EveryCatalogueItemHasItsPictureAndItsThumbnailAndNothing
   }
 }
 
+TEST(ContentThumbnails, EveryTileIsDrawnAndKeepsClearOfItsEdge) {
+  int checked = 0;
+  for (const auto& [path, atlas] : PackageAtlases()) {
+    if (!atlas) continue;
+    for (const auto& sprite : atlas->GetSprites()) {
+      for (const auto& problem : TileProblems(Tile::Of(*sprite), KindOf(path))) {
+        ADD_FAILURE() << path << "/" << sprite->name() << " is " << problem;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 200);
+}
+
+// The checks themselves: a plain card is blank, and a drawing pushed against the tile's edge
+// is cut there.
+TEST(ContentThumbnails, TheTileChecksSeeABlankCardAndADrawingCutAtTheEdge) {
+  auto atlas = PackageAtlases().at("dress");
+  ASSERT_TRUE(atlas);
+  std::shared_ptr<engine::Sprite> dress;
+  for (const auto& sprite : atlas->GetSprites()) {
+    if (sprite->name()[0] != '0') dress = sprite;
+  }
+  ASSERT_TRUE(dress);
+  const engine::Rect& rect = dress->rect();
+  int x0 = static_cast<int>(rect.x);
+  int y0 = static_cast<int>(rect.y);
+  int side = static_cast<int>(rect.width);
+  engine::Texture2D blank(side, side);
+  engine::Texture2D pushed(side, side);
+  engine::Color32 card = dress->texture()->GetPixel32(x0 + side / 2, y0 + side - 12);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      blank.SetPixel32(x, y, card);
+      // The drawing moved 60 pixels to the right: its right part runs over the card's rim.
+      int from = x - 60;
+      pushed.SetPixel32(x, y, from >= 0 ? dress->texture()->GetPixel32(x0 + from, y0 + y) : card);
+    }
+  }
+  EXPECT_TRUE(TileProblems(Tile::Of(*dress), TileKind::CutOut).empty());
+  auto blankProblems = TileProblems(Tile::Of(blank), TileKind::CutOut);
+  ASSERT_FALSE(blankProblems.empty());
+  EXPECT_EQ(blankProblems.front().rfind("blank", 0), 0u) << blankProblems.front();
+  auto pushedProblems = TileProblems(Tile::Of(pushed), TileKind::CutOut);
+  ASSERT_FALSE(pushedProblems.empty());
+  EXPECT_EQ(pushedProblems.front().rfind("cut at its edge", 0), 0u) << pushedProblems.front();
+}
+
+// No tile is a placeholder card or carries words: each is drawn from hand-made art whose
+// source prints no text (the screens label pictures with localized words of their own).
+TEST(ContentThumbnails, EveryTileIsDrawnFromArtThatPrintsNoWords) {
+  fs::path templates = TestWorld::SourceFolder() / "content" / "art" / "templates";
+  for (const char* card : {"thumbnail_card", "thumbnail_frame"}) {
+    auto text = engine::File::ReadAllText(templates / (std::string(card) + ".svg"));
+    ASSERT_TRUE(text) << card;
+    EXPECT_FALSE(baker::DrawsWords(*text)) << card << " prints words on every thumbnail";
+  }
+  int checked = 0;
+  for (const BakedItem& item : ReadBakedItems(TestWorld::BakedPackage())) {
+    SCOPED_TRACE(std::to_string(item.id) + " " + item.filename);
+    std::optional<fs::path> source;
+    for (const fs::path& candidate : ThumbnailSources(item)) {
+      if (fs::exists(candidate)) {
+        source = candidate;
+        break;
+      }
+    }
+    if (!source) {
+      ADD_FAILURE() << "no drawing: the thumbnail can only be a placeholder card";
+      continue;
+    }
+    auto text = engine::File::ReadAllText(*source);
+    ASSERT_TRUE(text) << *source;
+    EXPECT_FALSE(baker::DrawsWords(*text)) << *source << " prints words";
+    ++checked;
+  }
+  EXPECT_GT(checked, 200);
+}
+
+// Every empty-slot tile is the inventory's empty-cell mark, the same in every category:
+// drawn art, with no item id on it.
+TEST(ContentThumbnails, EmptySlotTilesShowTheEmptyCellMark) {
+  std::string reason;
+  auto mark = engine::LoadSpriteFile(TestWorld::BakedPackage() / "CosmeticsRes" / "ic_empty.png", reason);
+  ASSERT_TRUE(mark) << reason;
+  ASSERT_EQ(mark->rect().width, kThumbnailSide);
+  Tile expected = Tile::Of(*mark);
+  int empties = 0;
+  for (const BakedItem& item : ReadBakedItems(TestWorld::BakedPackage())) {
+    if (!item.emptySlot()) continue;
+    auto atlas = PackageAtlases().at(item.atlasPath);
+    ASSERT_TRUE(atlas) << item.atlasPath;
+    auto sprite = atlas->GetSprite(item.filename);
+    ASSERT_TRUE(sprite) << item.filename;
+    Tile tile = Tile::Of(*sprite);
+    float worst = 0;
+    for (size_t i = 0; i < tile.rgb.size(); ++i) worst = std::max(worst, std::fabs(tile.rgb[i] - expected.rgb[i]));
+    EXPECT_LE(worst, 3.f) << item.filename << " is not the empty-cell mark";
+    ++empties;
+  }
+  EXPECT_GE(empties, 20);
+}
+
 // Every thumbnail of the package, atlas by atlas, as the inventory shows it (tinted with the
-// item's own colour where it has one), for a person to look at.
+// item's own colour where it has one), for a person to look at. A tile that fails the checks
+// above has a red frame.
 TEST(ContentThumbnails, ContactSheetOfEveryThumbnail) {
   std::map<std::string, engine::Color> tints;
   for (const BakedItem& item : ReadBakedItems(TestWorld::BakedPackage())) {
@@ -149,8 +300,21 @@ TEST(ContentThumbnails, ContactSheetOfEveryThumbnail) {
     int index = 0;
     for (const auto& sprite : atlas->GetSprites()) {
       auto tint = tints.find(sprite->name());
-      Paste(*sprite, sheet, kGap + (index % kColumns) * (kCell + kGap), y + (index / kColumns) * (kCell + kGap), kCell,
-            tint == tints.end() ? engine::Color::white() : tint->second);
+      int x = kGap + (index % kColumns) * (kCell + kGap);
+      int top = y + (index / kColumns) * (kCell + kGap);
+      if (!TileProblems(Tile::Of(*sprite), KindOf(path)).empty()) {
+        for (int i = -3; i < kCell + 3; ++i) {
+          for (int t = 1; t <= 3; ++t) {
+            for (auto [px, py] : {std::pair{x + i, top - t}, std::pair{x + i, top + kCell - 1 + t},
+                                  std::pair{x - t, top + i}, std::pair{x + kCell - 1 + t, top + i}}) {
+              if (px >= 0 && px < sheet.width() && py >= 0 && py < sheet.height()) {
+                sheet.SetPixel32(px, sheet.height() - 1 - py, {230, 40, 40, 255});
+              }
+            }
+          }
+        }
+      }
+      Paste(*sprite, sheet, x, top, kCell, tint == tints.end() ? engine::Color::white() : tint->second);
       ++index;
       ++count;
     }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -10,11 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/file.h"
 #include "engine/core/main_thread_queue.h"
 #include "platform/service_config.h"
+#include "platform/service_file.h"
 #include "platform/service_record.h"
 #include "platform/service_slot.h"
 #include "platform/service_worker.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -79,54 +89,146 @@ TEST(ServiceSlotTest, TestWorldsGetFakesAndGameWorldsGetLocalStandInsUnlessOneIs
 }
 
 TEST(ServiceSlotTest, AWorkerTaskPostingToTheQueueFinishesBeforeTheWorldEnds) {
-  // A stand-in whose worker is still busy when the world ends is joined first, so what the
-  // task posts lands in a queue that still exists.
+  // On a clock that runs by itself (a window's run), a stand-in whose worker is still busy
+  // when the world ends is joined first, so what the task posts lands in a queue that still
+  // exists.
   struct Busy : public IGreeter {
     Busy() : worker("busy") {}
     std::string Who() const override { return "busy"; }
     ServiceWorker worker;
   };
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pellimore-slot-busy-worker-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
   std::atomic<bool> ran{false};
+  std::atomic<bool> started{false};
   {
-    TestWorld world;
+    engine::WorldConfig config;
+    config.dataPath = folder / "data";
+    config.cachePath = folder / "cache";
+    config.packagePath = folder / "package";
+    config.fakeServices = true;
+    std::filesystem::create_directories(config.packagePath);
+    engine::World world(config);
     auto busy = std::make_unique<Busy>();
-    engine::MainThreadQueue& queue = world.world().mainThreadQueue();
-    busy->worker.Run(0.0, [&queue, &ran] {
+    engine::MainThreadQueue& queue = world.mainThreadQueue();
+    busy->worker.Run(0.0, [&queue, &ran, &started] {
+      started = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       queue.Post([] {});
       ran = true;
     });
     g_greeter.Install(std::move(busy));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!started) std::this_thread::yield();
   }
   EXPECT_TRUE(ran);
+  std::filesystem::remove_all(folder);
 }
 
-TEST(ServiceWorkerTest, RunsTasksInTheOrderTheyFallDueAndDropsTheRestWhenDestroyed) {
+namespace {
+
+// What ran, in order, and on which thread.
+struct Ran {
   std::mutex mutex;
   std::vector<int> order;
-  auto record = [&](int n) {
-    return [&, n] {
+  std::vector<std::thread::id> threads;
+  std::function<void()> Task(int n) {
+    return [this, n] {
       std::lock_guard<std::mutex> lock(mutex);
       order.push_back(n);
+      threads.push_back(std::this_thread::get_id());
     };
-  };
-  {
-    ServiceWorker worker("test");
-    worker.Run(0.06, record(3));
-    worker.Run(0.02, record(2));
-    worker.Run(0.0, record(1));
-    worker.Run(0.0, record(11));
-    worker.Run(30.0, record(99));  // never due before the worker ends
-    for (int wait = 0; wait < 500; ++wait) {
+  }
+  std::vector<int> Order() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return order;
+  }
+};
+
+}  // namespace
+
+TEST(ServiceWorkerTest, OnASteppedClockTasksRunOnlyWhileTheClockMovesInTheOrderTheyFallDue) {
+  TestWorld world;
+  Ran ran;
+  ServiceWorker worker("test");
+  worker.Run(0.06, ran.Task(3));
+  worker.Run(0.02, ran.Task(2));
+  worker.Run(0.0, ran.Task(1));
+  worker.Run(0.0, ran.Task(11));
+  worker.Run(30.0, ran.Task(99));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(ran.Order().empty()) << "nothing runs while the clock stands still";
+  world.realClock().Advance(0.02);
+  EXPECT_EQ(ran.Order(), (std::vector<int>{1, 11, 2})) << "what fell due has run when the step returns";
+  world.realClock().Advance(0.05);
+  EXPECT_EQ(ran.Order(), (std::vector<int>{1, 11, 2, 3}));
+  for (std::thread::id thread : ran.threads) EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+TEST(ServiceWorkerTest, WorkATaskHandsOnWithinAStepRunsInThatStepWhateverWorkerTakesIt) {
+  TestWorld world;
+  Ran ran;
+  auto first = std::make_unique<ServiceWorker>("first");
+  auto second = std::make_unique<ServiceWorker>("second");
+  ServiceWorker* firstWorker = first.get();
+  // The second worker began following after the first, so its hand-back comes in a later pass.
+  second->Run(0.1, [&ran, firstWorker, task = ran.Task(2)] {
+    task();
+    firstWorker->Run(0.0, ran.Task(3));
+  });
+  first->Run(0.1, [&ran, second = second.get(), task = ran.Task(1)] {
+    task();
+    second->Run(0.0, ran.Task(4));
+  });
+  world.realClock().Advance(0.1);
+  const std::vector<int> order = ran.Order();
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[0], 1);
+  EXPECT_EQ(order[1], 2);
+  second.reset();
+  first.reset();
+}
+
+namespace {
+
+// Polls until `done` (the system clock's worker runs on its own); false after about 5 s.
+bool Eventually(const std::function<bool()>& done) {
+  for (int wait = 0; wait < 2500 && !done(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return done();
+}
+
+}  // namespace
+
+TEST(ServiceWorkerTest, AFarDelayNeverRunsAndTheWorkerStillEnds) {
+  // 1e10 s overflows the nanoseconds of the standard library's own timed wait: the worker
+  // must neither spin on it nor keep its destructor waiting.
+  for (bool stepped : {false, true}) {
+    std::unique_ptr<TestWorld> world = stepped ? std::make_unique<TestWorld>() : nullptr;
+    for (double delay : {1e10, 1e12, std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(std::to_string(delay) + (stepped ? " on a stepped clock" : " on the system clock"));
+      std::atomic<bool> far{false};
+      std::atomic<bool> near{false};
       {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (order.size() >= 4) break;
+        ServiceWorker worker("far");
+        worker.Run(delay, [&far] { far = true; });
+        worker.Run(0.5, [&near] { near = true; });
+        if (world) world->StepSeconds(1.0);
+        EXPECT_TRUE(Eventually([&near] { return near.load(); })) << "a later task still runs";
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_FALSE(far);
     }
   }
-  EXPECT_EQ(order, (std::vector<int>{1, 11, 2, 3}));
+}
+
+TEST(ServiceWorkerTest, ADelayOfNothingOrLessOrNotANumberRunsAtOnce) {
+  TestWorld world;
+  for (double delay : {0.0, -5.0, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(delay);
+    ServiceWorker worker("now");
+    std::atomic<bool> ran{false};
+    worker.Run(delay, [&ran] { ran = true; });
+    world.Step();
+    EXPECT_TRUE(ran);
+  }
 }
 
 TEST(ServiceWorkerTest, WaitIdleAnswersOnceEveryTaskHasRun) {
@@ -183,7 +285,7 @@ TEST(ServiceConfigTest, MissingBadAndGoodFilesAndTypedMembers) {
 
 TEST(ServiceConfigTest, TheServicesFolderSettingReplacesThePackagesFolder) {
   TestWorld::Options options;
-  options.servicesPath = std::filesystem::temp_directory_path() / "pellimore-services-folder-test";
+  options.servicesPath = std::filesystem::temp_directory_path() / ("pellimore-services-folder-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(options.servicesPath);
   TestWorld world(options);
   WriteText(options.servicesPath / "x.json", R"({"v": 2})");
@@ -210,5 +312,107 @@ TEST(ServiceRecordTest, AppendsOneTimedJsonLinePerEntryFromAnyThread) {
     ASSERT_FALSE(json.is_discarded()) << line;
     EXPECT_EQ(json.begin().key(), "time");
     EXPECT_EQ(json["text"], "a \"quoted\"\nline");
+  }
+}
+
+namespace {
+
+int ErrorsNaming(const TestWorld& world, const std::string& part) {
+  int count = 0;
+  for (const auto& entry : world.logs())
+    count += entry.type == engine::LogType::Error && entry.message.find(part) != std::string::npos;
+  return count;
+}
+
+}  // namespace
+
+TEST(ServiceFileTest, WhatIsNotAFileIsRefusedByItsKindWithoutWaitingOnIt) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pellimore-service-file-kinds-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  struct Case {
+    InTheWay what;
+    ServiceFile::Status status;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {InTheWay::Nothing, ServiceFile::Status::Missing, ""},
+      {InTheWay::Folder, ServiceFile::Status::Unusable, "is a folder"},
+      {InTheWay::Fifo, ServiceFile::Status::Unusable, "is a FIFO"},
+      {InTheWay::Unreadable, ServiceFile::Status::Unusable, "could not be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Name(c.what));
+    const std::filesystem::path path = folder / (std::string(Name(c.what)) + ".json");
+    Place(c.what, path);
+    const ServiceFile file = ServiceFile::Read(path);
+    EXPECT_EQ(file.status, c.status);
+    EXPECT_NE(file.problem.find(c.problem), std::string::npos) << file.problem;
+    EXPECT_EQ(ServiceFile::WhatIsInTheWay(path).empty(), c.what == InTheWay::Nothing || c.what == InTheWay::Unreadable);
+  }
+  engine::File::WriteAllText(folder / "plain.json", "{}");
+  EXPECT_TRUE(ServiceFile::Read(folder / "plain.json").read());
+  EXPECT_EQ(ServiceFile::Read(folder / "plain.json").text, "{}");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ServiceConfigTest, SomethingElseWhereASettingsFileGoesIsOneErrorAndTheServiceUnreachable) {
+  for (InTheWay what : {InTheWay::Folder, InTheWay::Fifo, InTheWay::Unreadable}) {
+    SCOPED_TRACE(Name(what));
+    TestWorld world;
+    Place(what, world.packagePath() / "Services" / "odd.json");
+    const ServiceConfig config = ServiceConfig::Read("odd.json");
+    EXPECT_TRUE(config.bad());
+    EXPECT_EQ(ErrorsNaming(world, "odd.json"), 1);
+    EXPECT_DOUBLE_EQ(config.Seconds("latency", 0.25), 0.25) << "members answer their defaults";
+  }
+}
+
+TEST(ServiceConfigTest, SecondsAreBroughtWithinNothingAndTheCeilingWithAWarning) {
+  TestWorld world;
+  WriteText(world.packagePath() / "Services" / "waits.json",
+            R"({"fine": 2.5, "zero": 0, "negative": -3, "far": 1e12, "hour": 3600, "text": "5"})");
+  const ServiceConfig config = ServiceConfig::Read("waits.json");
+  ASSERT_TRUE(config.ok());
+  struct Case {
+    const char* member;
+    double ceiling;
+    double expected;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"fine", ServiceConfig::kMaxDelaySeconds, 2.5, false},
+      {"zero", ServiceConfig::kMaxDelaySeconds, 0.0, false},
+      {"absent", ServiceConfig::kMaxDelaySeconds, 0.75, false},
+      {"negative", ServiceConfig::kMaxDelaySeconds, 0.0, true},
+      {"far", ServiceConfig::kMaxDelaySeconds, 60.0, true},
+      {"hour", ServiceConfig::kMaxDelaySeconds, 60.0, true},
+      {"hour", ServiceConfig::kMaxIntervalSeconds, 3600.0, false},
+      {"far", ServiceConfig::kMaxIntervalSeconds, 86400.0, true},
+      {"text", ServiceConfig::kMaxDelaySeconds, 0.75, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " up to " + std::to_string(c.ceiling));
+    world.ClearLogs();
+    EXPECT_DOUBLE_EQ(config.Seconds(c.member, 0.75, c.ceiling), c.expected);
+    EXPECT_EQ(world.Logged(engine::LogType::Warning, std::string("\"") + c.member + "\""), c.warns);
+  }
+}
+
+TEST(ServiceRecordTest, StampsTheWorldsTimeAndSkipsWhatIsNotAFileInItsPlaceWithOneError) {
+  {
+    TestWorld world;
+    world.wallClock().SetLocalNow(engine::DateTime(2026, 3, 14, 10, 0, 0, 250));
+    ServiceRecord record("stamped.jsonl");
+    record.Append({{"n", 1}});
+    EXPECT_EQ(nlohmann::ordered_json::parse(Lines(record.path()).at(0))["time"], "2026-03-14T10:00:00.250Z");
+  }
+  for (InTheWay what : {InTheWay::Folder, InTheWay::Fifo}) {
+    SCOPED_TRACE(Name(what));
+    TestWorld world;
+    ServiceRecord record("odd.jsonl");
+    Place(what, record.path());
+    for (int i = 0; i < 3; ++i) record.Append({{"n", i}});
+    EXPECT_EQ(ErrorsNaming(world, "odd.jsonl"), 1);
+    EXPECT_FALSE(std::filesystem::is_regular_file(record.path())) << "what was there stays";
   }
 }

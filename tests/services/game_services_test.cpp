@@ -59,7 +59,7 @@ TEST_F(GameServices, TheGameStartsItsServicesOverTheDefaultSettingsAndReportsWha
     fetched = success;
     ++fetchAnswers;
   });
-  ASSERT_TRUE(StepUntilWall(w, [&] { return fetchAnswers > 0; }));
+  ASSERT_TRUE(StepUntil(w, [&] { return fetchAnswers > 0; }));
   EXPECT_TRUE(FirebaseManager::FirebaseReady());
   EXPECT_TRUE(fetched);
   EXPECT_EQ(fetchAnswers, 1);
@@ -77,7 +77,7 @@ TEST_F(GameServices, TheGameStartsItsServicesOverTheDefaultSettingsAndReportsWha
   FirebaseManager::LogEvent("Probe_Event", "message", std::string("hello"));
   w.Step();
   const fs::path records = w.dataPath() / "services";
-  ASSERT_TRUE(StepUntilWall(w, [&] { return ReadWholeFile(records / "analytics.jsonl").find("Probe_Event") != std::string::npos; }));
+  ASSERT_TRUE(StepUntil(w, [&] { return ReadWholeFile(records / "analytics.jsonl").find("Probe_Event") != std::string::npos; }));
   EXPECT_NE(ReadWholeFile(records / "analytics.jsonl").find("Shell_Probe"), std::string::npos);
   EXPECT_NE(ReadWholeFile(records / "remote_config.jsonl").find("fetch"), std::string::npos);
 
@@ -98,7 +98,7 @@ TEST_F(GameServices, ABadAnalyticsSettingNamesTheFileAndTheGameGoesOnWithItsDefa
     success = ok;
     ++answers;
   });
-  ASSERT_TRUE(StepUntilWall(w, [&] { return answers > 0; })) << "a caller that registered early is told";
+  ASSERT_TRUE(StepUntil(w, [&] { return answers > 0; })) << "a caller that registered early is told";
   EXPECT_FALSE(success);
   EXPECT_FALSE(FirebaseManager::FirebaseReady());
   int errors = 0;
@@ -117,7 +117,7 @@ TEST_F(GameServices, StartingOfflineTheFetchFailsAndTheGateStaysOff) {
   // Offline, the fetch fails, so the flag keeps its default (off) and nothing covers the game.
   int answers = 0;
   FirebaseRemoteConfigHelper::CheckAndHandleFetchConfig([&](engine::Object*, bool) { ++answers; });
-  ASSERT_TRUE(StepUntilWall(w, [&] { return answers > 0; }));
+  ASSERT_TRUE(StepUntil(w, [&] { return answers > 0; }));
   EXPECT_FALSE(FirebaseRemoteConfigHelper::HasInitialized(false));
   w.Step(10);
   EXPECT_FALSE(CheckNoInternet::IsShowing());
@@ -133,12 +133,12 @@ TEST_F(GameServices, WhenTheServerRequiresTheInternetSwitchingTheNetworkOffCover
   folder.Write("remote_config.json", remote);
   TestWorld w(GameOptions(folder.path()));
   Boot(w);
-  ASSERT_TRUE(StepUntilWall(w, [] { return FirebaseRemoteConfigHelper::HasInitialized(false); }));
+  ASSERT_TRUE(StepUntil(w, [] { return FirebaseRemoteConfigHelper::HasInitialized(false); }));
   w.Step(5);
   EXPECT_FALSE(CheckNoInternet::IsShowing());
 
   folder.Write("network.json", R"({"reachability": "none"})");
-  ASSERT_TRUE(StepUntilWall(w, [] { return CheckNoInternet::IsShowing(); }));
+  ASSERT_TRUE(StepUntil(w, [] { return CheckNoInternet::IsShowing(); }));
   EXPECT_EQ(engine::Application::internetReachability(), engine::NetworkReachability::NotReachable);
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -42,14 +40,13 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Steps frames until `done`, for the local stand-ins, which answer from their own threads in
-// wall time; false when `wallSeconds` passed first.
-inline bool StepUntilWall(TestWorld& w, const std::function<bool()>& done, double wallSeconds = 10.0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+// Steps frames until `done`; false when `seconds` of the world's time passed first. The
+// local stand-ins answer from their own threads as the world's clock moves.
+inline bool StepUntil(TestWorld& w, const std::function<bool()>& done, double seconds = 60.0) {
+  const double end = w.realClock().Now() + seconds;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (w.realClock().Now() > end) return false;
     w.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
 }

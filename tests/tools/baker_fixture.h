@@ -184,11 +184,13 @@ class FixtureContent {
   std::map<std::string, std::string> m_sources;
 };
 
-inline baker::BakeResult Bake(const fs::path& content, const fs::path& package, bool pictures) {
+// `drafts` lets items without art bake as placeholder cards (the fixture's items have none).
+inline baker::BakeResult Bake(const fs::path& content, const fs::path& package, bool pictures, bool drafts = false) {
   baker::BakeOptions options;
   options.contentFolder = content;
   options.packageFolder = package;
   options.pictures = pictures;
+  options.drafts = drafts;
   return baker::BakePackage(options);
 }
 

@@ -138,7 +138,7 @@ TEST(BakerPackage, HandMadeArtReplacesThePlaceholderAndStrayArtIsReported) {
   WriteText(content / "art" / "CosmeticsRes" / "hats" / "hat_381.svg", "<svg broken");
 
   fs::path package = folder.path() / "package";
-  ASSERT_TRUE(Bake(content, package, true).ok);
+  ASSERT_TRUE(Bake(content, package, true, true).ok);
 
   PictureSize picture = SizeOf(package / "CosmeticsRes" / "hats" / "hat_380.png");
   EXPECT_EQ(picture.width, 300);
@@ -158,6 +158,92 @@ TEST(BakerPackage, HandMadeArtReplacesThePlaceholderAndStrayArtIsReported) {
   EXPECT_FALSE(fs::exists(package / "CosmeticsRes" / "hats" / "hat_999.png"));
 }
 
+// The fixture's items with a drawing each, so that it bakes with no placeholder.
+fs::path FixtureWithArt(const fs::path& folder) {
+  fs::path content = FixtureContent().Write(folder, true);
+  const std::string disc =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><circle cx=\"50\" cy=\"50\" r=\"40\" "
+      "fill=\"#33AA66\"/></svg>";
+  for (const char* drawing : {"hats/hat_380", "hats/hat_381", "face/face_430", "eye_deco/eye_deco_450"}) {
+    WriteText(content / "art" / "CosmeticsRes" / (std::string(drawing) + ".svg"), disc);
+  }
+  return content;
+}
+
+TEST(BakerPackage, APlaceholderOrAPictureWithWordsFailsTheBakeNamingItsItemAndSource) {
+  const std::string words =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><circle cx=\"50\" cy=\"50\" r=\"40\"/>"
+      "<text x=\"50\" y=\"90\">Freckles</text></svg>";
+  struct Case {
+    const char* name;
+    std::string plantedFile;  // below the fixture's art/; removed when `text` is empty
+    std::string text;
+    std::vector<std::string> refused;
+    std::vector<std::string> named;  // fragments of the error
+  };
+  const Case cases[] = {
+      {"an item without art", "CosmeticsRes/hats/hat_381.svg", "",
+       {"CosmeticsRes/hats/hat_381", "CosmeticsThumbnailRes/hats/hat_381"},
+       {"item 381 (hat_381)", "placeholder", "art/CosmeticsRes/hats/hat_381.svg"}},
+      {"an item's picture with a caption", "CosmeticsRes/face/face_430.svg", words,
+       {"CosmeticsRes/face/face_430", "CosmeticsThumbnailRes/face/face_430"},
+       {"art/CosmeticsRes/face/face_430.svg", "words"}},
+      {"a thumbnail of its own with a caption", "CosmeticsThumbnailRes/hats/hat_380.svg", words,
+       {"CosmeticsThumbnailRes/hats/hat_380"}, {"art/CosmeticsThumbnailRes/hats/hat_380.svg", "words"}},
+      {"a screen picture with words", "UI/Title/sign.svg", words, {"UI/Title/sign"},
+       {"art/UI/Title/sign.svg", "words"}},
+      {"the set picture's card with a title", "templates/collection_set.svg", words, {"CollectionThumbnailRes/set_3"},
+       {"templates/collection_set.svg", "words"}},
+  };
+  {
+    LogCapture log;
+    TempFolder folder;
+    auto clean = Bake(FixtureWithArt(folder.path() / "content"), folder.path() / "package", true);
+    EXPECT_TRUE(clean.ok);
+    EXPECT_TRUE(clean.refused.empty()) << clean.refused.front();
+    EXPECT_TRUE(log.Of(LogType::Error).empty()) << log.Of(LogType::Error).front();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    TempFolder folder;
+    fs::path content = FixtureWithArt(folder.path() / "content");
+    if (c.text.empty()) {
+      fs::remove(content / "art" / c.plantedFile);
+    } else {
+      WriteText(content / "art" / c.plantedFile, c.text);
+    }
+    fs::path package = folder.path() / "package";
+    auto result = Bake(content, package, true);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.refused, c.refused);
+    for (const auto& path : c.refused) EXPECT_FALSE(fs::exists(package / (path + ".png"))) << path;
+    for (const auto& fragment : c.named) EXPECT_TRUE(log.Has(LogType::Error, fragment)) << fragment;
+
+    // Drafts bake placeholder cards; words are refused all the same.
+    LogCapture draftLog;
+    auto draft = Bake(content, folder.path() / "draft", true, true);
+    EXPECT_EQ(draft.ok, c.text.empty());
+    if (c.text.empty()) {
+      EXPECT_GT(SizeOf(folder.path() / "draft" / "CosmeticsRes" / "hats" / "hat_381.png").width, 0);
+    }
+  }
+}
+
+TEST(BakerPackage, EmptySlotItemsShowTheEmptyCellMark) {
+  LogCapture log;
+  TempFolder folder;
+  fs::path package = folder.path() / "package";
+  ASSERT_TRUE(Bake(FixtureWithArt(folder.path() / "content"), package, true).ok);
+  // Item 7 (0_hats) has no drawing of its own: its picture is the mark, at the mark's size.
+  PictureSize mark = SizeOf(package / "CosmeticsRes" / "ic_empty.png");
+  PictureSize empty = SizeOf(package / "CosmeticsRes" / "hats" / "0_hats.png");
+  EXPECT_GT(mark.width, 0);
+  EXPECT_EQ(empty.width, mark.width);
+  EXPECT_EQ(empty.height, mark.height);
+  EXPECT_EQ(ReadBytes(package / "CosmeticsRes" / "hats" / "0_hats.png"), ReadBytes(package / "CosmeticsRes" / "ic_empty.png"));
+}
+
 TEST(BakerPackage, FreePicturesAndDataFilesKeepTheirPathsAndDesignGuidesStayOut) {
   LogCapture log;
   TempFolder folder;
@@ -173,7 +259,7 @@ TEST(BakerPackage, FreePicturesAndDataFilesKeepTheirPathsAndDesignGuidesStayOut)
 
   fs::path package = folder.path() / "package";
   WriteText(package / "UI" / "stale.png", "left by an older bake");
-  auto result = Bake(content, package, true);
+  auto result = Bake(content, package, true, true);
   ASSERT_TRUE(result.ok);
 
   PictureSize picture = SizeOf(package / "UI" / "panel.png");
@@ -192,7 +278,7 @@ TEST(BakerPackage, ABakeReplacesWhatTheLastOneLeft) {
   TempFolder folder;
   FixtureContent content;
   fs::path package = folder.path() / "package";
-  ASSERT_TRUE(Bake(content.Write(folder.path() / "first", true), package, true).ok);
+  ASSERT_TRUE(Bake(content.Write(folder.path() / "first", true), package, true, true).ok);
   ASSERT_TRUE(fs::exists(package / "CosmeticsRes" / "hats" / "hat_381.png"));
   WriteText(package / "CosmeticsThumbnailRes" / "old.atlas.json", "{}");
   WriteText(package / "localize.db", "someone else's");
@@ -203,7 +289,7 @@ TEST(BakerPackage, ABakeReplacesWhatTheLastOneLeft) {
                   "380\that\that_380\tFree\n"
                   "450\teyesDeco\teye_deco_450\tCollectionShop\n");
   content.Replace("GachaItemData", "id\titem_id\n1\t101\n");
-  auto result = Bake(content.Write(folder.path() / "second", true), package, true);
+  auto result = Bake(content.Write(folder.path() / "second", true), package, true, true);
   ASSERT_TRUE(result.ok);
   EXPECT_FALSE(fs::exists(package / "CosmeticsRes" / "hats" / "hat_381.png"));
   EXPECT_FALSE(fs::exists(package / "CosmeticsThumbnailRes" / "old.atlas.json"));

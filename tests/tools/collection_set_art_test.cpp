@@ -71,7 +71,7 @@ TEST(CollectionSetArt, MembersAreLaidInACentredRowAndNoMoreThanFive) {
     }
     EXPECT_EQ(runs, c.shown);
     EXPECT_NEAR(first + last, set.width - 1, 3) << "the row is not centred";
-    EXPECT_GT(At(set, 256, 60)[1], 200) << "the title band is covered";
+    EXPECT_GT(At(set, 256, 60)[1], 200) << "the row reaches up over the bow";
   }
 }
 
@@ -83,7 +83,7 @@ TEST(CollectionSetArt, ASetPictureShowsItsItemsThumbnails) {
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><circle cx=\"50\" cy=\"50\" "
             "r=\"50\" fill=\"#00C000\"/></svg>");
   fs::path package = folder.path() / "package";
-  ASSERT_TRUE(Bake(content, package, true).ok);
+  ASSERT_TRUE(Bake(content, package, true, true).ok);
 
   int width = 0;
   int height = 0;

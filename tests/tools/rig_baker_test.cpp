@@ -192,6 +192,8 @@ TEST_F(RigBakeTest, TheSetupFileNamesColourSlotsActionsAndBones) {
 TEST_F(RigBakeTest, EachPartBakesARigOfItsOwnSlotsAndSkinsOverEveryBone) {
   WriteText(content / "rig" / "doll" / "parts.tsv",
             "part\tcategories\nhats\that\nbody\tskin, hat\nbody\tpet\n");
+  WriteText(content / "rig" / "doll" / "animations" / "action_hop.json",
+            R"({"duration": 1.2, "slots": {"hat_head": {"attachment": [{"time": 0.5, "name": null}]}}})");
   std::vector<std::string> files;
   nlohmann::json whole = Bake(files);
   EXPECT_TRUE(log.Has(engine::LogType::Warning, "hat is in part hats already"));
@@ -205,7 +207,7 @@ TEST_F(RigBakeTest, EachPartBakesARigOfItsOwnSlotsAndSkinsOverEveryBone) {
   ASSERT_TRUE(hats.is_object());
   ASSERT_TRUE(body.is_object());
   EXPECT_EQ(hats["bones"], whole["bones"]);
-  EXPECT_EQ(hats["animations"], whole["animations"]);
+  EXPECT_EQ(hats["animations"]["idle"], whole["animations"]["idle"]);
   ASSERT_EQ(hats["slots"].size(), 2u);
   EXPECT_EQ(hats["slots"][0]["name"], "hat_back");
   EXPECT_EQ(hats["slots"][1]["name"], "hat_head");
@@ -214,8 +216,11 @@ TEST_F(RigBakeTest, EachPartBakesARigOfItsOwnSlotsAndSkinsOverEveryBone) {
   ASSERT_EQ(body["slots"].size(), 1u);
   EXPECT_TRUE(body["skins"].contains("body_base"));
   EXPECT_FALSE(body["skins"].contains("hat/hat_380"));
+  EXPECT_TRUE(hats["animations"]["action_hop"].contains("slots")) << "a part keys its own slots";
+  EXPECT_FALSE(body["animations"]["action_hop"].contains("slots")) << "and no others";
   std::string error;
   EXPECT_NE(engine::SkeletonData::Parse(hats.dump(), "doll_hats", "SpineAssets/Doll", &error), nullptr) << error;
+  EXPECT_NE(engine::SkeletonData::Parse(body.dump(), "doll_body", "SpineAssets/Doll", &error), nullptr) << error;
 
   auto setup = nlohmann::json::parse(ReadBytes(package / "SpineAssets/Doll/doll_setup.json"), nullptr, false);
   EXPECT_EQ(setup["parts"], nlohmann::json::parse(R"([
@@ -249,6 +254,44 @@ TEST_F(RigBakeTest, PartsThatWouldDrawOutOfOrderOrSplitWhatChangesTogetherAreWar
       EXPECT_TRUE(log.Has(engine::LogType::Warning, c.warning));
     }
   }
+}
+
+// A hidden slot is a second place for a piece: empty in the setup pose, it holds the same
+// attachment as the piece's slot in every skin, for an animation to show it there.
+TEST_F(RigBakeTest, AHiddenSlotShowsItsPieceOnlyWhenAnAnimationAsks) {
+  WriteText(content / "rig" / "doll" / "slots.tsv",
+            "slot\tbone\tcategory\tpiece\tmain\tcolour\thidden\n"
+            "body_head_back\thead\tskin\thead\t\tbody\t*\n"
+            "hat_back\thead\that\tback\n"
+            "body_head\thead\tskin\thead\t*\tbody\n"
+            "hat_head\thead\that\thead\t*\n"
+            "hat_head_front\thead\that\thead\t\t\t*\n"
+            "hat_brim_front\thead\that\tbrim\t\t\t*\n");
+  std::vector<std::string> files;
+  nlohmann::json rig = Bake(files);
+  ASSERT_TRUE(rig.is_object());
+  std::vector<std::string> names;
+  for (const auto& slot : rig["slots"]) names.push_back(slot["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"body_head_back", "hat_back", "body_head", "hat_head", "hat_head_front"}))
+      << "a hidden slot for a piece that no slot shows is left out";
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, "hat_brim_front"));
+  EXPECT_FALSE(rig["slots"][0].contains("attachment")) << "empty in the setup pose";
+  EXPECT_EQ(rig["slots"][2]["attachment"], "body_head");
+
+  const auto& hat = rig["skins"]["hat/hat_380"];
+  ASSERT_TRUE(hat.contains("hat_head_front"));
+  EXPECT_EQ(hat["hat_head_front"]["hat_head_front"], hat["hat_head"]["hat_head"]);
+  EXPECT_EQ(rig["skins"]["body_base"]["body_head_back"]["body_head_back"],
+            rig["skins"]["body_base"]["body_head"]["body_head"]);
+  EXPECT_FALSE(rig["skins"]["hat/hat_381"].contains("hat_head_front")) << "an item without a drawing draws nothing";
+
+  auto setup = nlohmann::json::parse(ReadBytes(package / "SpineAssets/Doll/doll_setup.json"), nullptr, false);
+  EXPECT_EQ(setup["bodyColorSlotsNames"], nlohmann::json::array({"body_head_back", "body_head"}))
+      << "both places take the skin's colour";
+
+  std::string error;
+  auto data = engine::SkeletonData::Parse(rig.dump(), "doll", "SpineAssets/Doll", &error);
+  ASSERT_NE(data, nullptr) << error;
 }
 
 TEST_F(RigBakeTest, TheSameSourcesBakeTheSameFiles) {

@@ -12,6 +12,7 @@
 #include "platform/reachability.h"
 #include "ads/game/banner_background.h"
 #include "tests/ads/messages/messages_fixture.h"
+#include "tests/support/picture_checks.h"
 
 namespace {
 
@@ -301,7 +302,10 @@ TEST_F(BannerStrip, TheStripSitsBehindTheTopBannerAcrossTheScreen) {
   ASSERT_NE(strip->strip.Get(), nullptr);
   const float banner = BannerBackground::BannerHeightPixels(Const::FullWidthBannerAdSize());
   EXPECT_FLOAT_EQ(strip->strip.Get()->sizeDelta().y, banner + BannerBackground::kMarginPixels);
-  if (auto screen = world->CaptureScreen()) TestWorld::SavePng(*screen, "ads_messages_banner_background");
+  auto screen = world->CaptureScreen();
+  ASSERT_NE(screen, nullptr);
+  TestWorld::SavePng(*screen, "ads_messages_banner_background");
+  EXPECT_TRUE(picture::Shows(*screen, strip->strip.Get()->gameObject())) << "the banner shows on its strip";
 
   // Across a scene load the strip stays with its banner.
   Zel::View::Manager::Load("Loading");

@@ -15,6 +15,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "tests/ads/resume/resume_fixture.h"
+#include "tests/support/picture_checks.h"
 
 namespace {
 
@@ -97,12 +98,19 @@ TEST_F(AdTestTools, TheTesterTypesAnIdAndOpensTheInspector) {
   EXPECT_EQ(Caption(), "Test device: none");
   ASSERT_TRUE(Part("DeviceIdInput")->activeSelf()) << "with no id saved the field is ready";
   EXPECT_FALSE(Part("ChangeDeviceIdButton")->activeSelf());
-  world->SavePng(*world->CaptureScreen(), "ad_test_tools_empty");
+  const auto empty = world->CaptureScreen();
+  world->SavePng(*empty, "ad_test_tools_empty");
+  EXPECT_TRUE(picture::EveryLabelFits(world->Find("AdTestTools/Canvas")));
+  for (const char* part : {"DeviceIdInput", "DeviceIdCaption", "OpenAdInspectorButton", "CloseButton"})
+    EXPECT_TRUE(picture::Shows(*empty, Part(part)));
 
   ASSERT_TRUE(world->Tap(std::string(kTools) + "DeviceIdInput"));
   world->input().TypeText("33BE2250B43518CCDA7DE426D04EE231");
   world->Step(2);
-  world->SavePng(*world->CaptureScreen(), "ad_test_tools_typing");
+  const auto typing = world->CaptureScreen();
+  world->SavePng(*typing, "ad_test_tools_typing");
+  EXPECT_TRUE(picture::Differ(*empty, *typing, picture::RegionOf(Part("DeviceIdInput")))) << "the id shows as it is typed";
+  EXPECT_TRUE(picture::Fits(Part("DeviceIdInput/Text")->GetComponent<engine::Label>())) << "a whole id fits the field";
   world->input().PressKey(engine::Key::Return);
   world->Step(2);
   EXPECT_EQ(engine::PlayerPrefs::GetString(AdmobAddTestDevice::ppDeviceId), "33BE2250B43518CCDA7DE426D04EE231");
@@ -112,7 +120,10 @@ TEST_F(AdTestTools, TheTesterTypesAnIdAndOpensTheInspector) {
   EXPECT_TRUE(Part("ChangeDeviceIdButton")->activeSelf());
   EXPECT_EQ(Caption(), "Test device: 33BE2250B43518CCDA7DE426D04EE231");
   world->Step(5);
-  world->SavePng(*world->CaptureScreen(), "ad_test_tools_saved");
+  const auto saved = world->CaptureScreen();
+  world->SavePng(*saved, "ad_test_tools_saved");
+  EXPECT_TRUE(picture::Shows(*saved, Part("ChangeDeviceIdButton")));
+  EXPECT_TRUE(picture::Fits(tools->deviceCaption.Get())) << "the saved id fits its caption";
 
   ASSERT_TRUE(world->Tap(std::string(kTools) + "OpenAdInspectorButton"));
   ASSERT_TRUE(StepUntil([&] { return fake->adInspectorOpens() == 1; }));
@@ -140,7 +151,9 @@ TEST_F(AdTestTools, TheCheatMenuOpensTheTools) {
   ASSERT_TRUE(StepUntil([] { return dynamic_cast<CheatMenuController*>(Manager::TopController()) != nullptr; }));
   ASSERT_TRUE(StepUntil([] { return !Manager::IsActiveShield(); }));
   world->Step(30);
-  world->SavePng(*world->CaptureScreen(), "cheat_menu_with_ad_tools");
+  const auto cheats = world->CaptureScreen();
+  world->SavePng(*cheats, "cheat_menu_with_ad_tools");
+  EXPECT_TRUE(picture::Shows(*cheats, world->Find("CheatMenu/Canvas/Panel/AdTestToolsButton")));
   ASSERT_TRUE(world->Tap("CheatMenu/Canvas/Panel/AdTestToolsButton"));
   EXPECT_TRUE(StepUntil([] { return dynamic_cast<AdTestToolsController*>(Manager::TopController()) != nullptr; }));
 }

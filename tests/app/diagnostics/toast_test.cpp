@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -232,7 +233,9 @@ TEST(ToastPictures, BothToastsOverAScreen) {
   w.Step(2);
   auto screen = w.CaptureScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_FALSE(TestWorld::SavePng(*screen, "diagnostics_toasts").empty());
+  TestWorld::SavePng(*screen, "diagnostics_toasts");
+  EXPECT_TRUE(picture::Shows(*screen, w.Find("DontDestroyOnLoad/ToastMessageCanvas/Pill")));
+  EXPECT_TRUE(picture::EveryLabelFits(w.Find("DontDestroyOnLoad/ToastMessageCanvas")));
 
   for (ToastMessage* toast : Toasts()) toast->Close();
   ToastMessage::ShowMessage("Saved!", 5.f);
@@ -241,7 +244,9 @@ TEST(ToastPictures, BothToastsOverAScreen) {
   EXPECT_LT(pill->sizeDelta().x, 500.f);  // a short message gets a small pill
   EXPECT_FLOAT_EQ(pill->sizeDelta().y, 112.f);
   screen = w.CaptureScreen();
-  EXPECT_FALSE(TestWorld::SavePng(*screen, "diagnostics_toast_short").empty());
+  TestWorld::SavePng(*screen, "diagnostics_toast_short");
+  EXPECT_TRUE(picture::Shows(*screen, pill->gameObject()));
+  EXPECT_TRUE(picture::Fits(pill->gameObject()->GetComponentInChildren<engine::Label>(false)));
 }
 
 }  // namespace

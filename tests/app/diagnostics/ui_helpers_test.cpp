@@ -33,6 +33,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/toggle.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -446,11 +447,15 @@ TEST(MouseClickEffect, TheBurstShowsOverAScreenDrawnByTheNavigationCamera) {
   UiKit::CreateButton(panel, "Play", "Play");
   engine::Instantiate(engine::Resources::Load<engine::Template>(MouseClickEffect::kTemplate));
   w.Step();
+  const auto before = w.CaptureScreen();
+  ASSERT_NE(before, nullptr);
   w.input().Tap({640.f, 1060.f});
   w.Step(2 + 14);  // the tap, then a quarter of a second of the burst
   auto screen = w.CaptureScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_FALSE(TestWorld::SavePng(*screen, "mouse_click_effect").empty());
+  TestWorld::SavePng(*screen, "mouse_click_effect");
+  EXPECT_TRUE(picture::Differ(*before, *screen, {640 - 150, 1060 - 150, 300, 300})) << "the burst shows round the tap";
+  EXPECT_TRUE(picture::Same(*before, *screen, {0, 0, 200, 200})) << "and nowhere far from it";
   EXPECT_GT(MouseClickEffect::instance()->clickEffect->particleCount(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -80,7 +81,10 @@ TEST(LocalizedPicturesTest, LabelsDrawInTheirLanguagesScript) {
     }
     auto screen = tw.CaptureScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_FALSE(TestWorld::SavePng(*screen, std::string("localized_card_") + language).empty());
+    TestWorld::SavePng(*screen, std::string("localized_card_") + language);
+    EXPECT_TRUE(picture::EveryLabelFits(tw.Find("Card/Canvas")));
+    for (const char* key : {"SETTING_TITLE", "LANGUAGE_NAME", "SETTING_MUSIC", "POLICY_TEXT"})
+      EXPECT_TRUE(picture::Shows(*screen, tw.Find(std::string("Card/Canvas/Panel/") + key)));
     engine::FontLibrary::SetLanguage("English");
   }
 }

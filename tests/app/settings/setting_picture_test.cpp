@@ -1,34 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <string>
 
-#include "app/audio/register_audio.h"
-#include "app/localization/localization_content.h"
 #include "app/localization/localization_controller.h"
 #include "app/localization/supported_language.h"
 #include "app/settings/setting_controller.h"
-#include "app/settings/setting_scenes.h"
 #include "app/theme/theme_manager.h"
-#include "app/ui_kit.h"
-#include "app/view/manager.h"
-#include "engine/core/debug.h"
-#include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
-#include "engine/core/scene_manager.h"
-#include "engine/render/text_layout.h"
 #include "engine/render/texture.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/label.h"
-#include "tests/app/navigation_harness.h"
-#include "tests/app/settings/showroom_stand_in.h"
-#include "tests/support/test_world.h"
+#include "tests/support/picture_checks.h"
+#include "tests/support/screens/screen_test.h"
 
 namespace {
-
-using Zel::View::Manager;
 
 struct Look {
   const char* theme;
@@ -42,80 +26,33 @@ std::string NameOf(const Look& look) {
 
 void PrintTo(const Look& look, std::ostream* out) { *out << NameOf(look); }
 
-class SettingPicture : public ::testing::TestWithParam<Look> {};
-
-// Every label shows its whole text on one line of its box, and none shows a key.
-void ExpectLabelsFit(const std::string& sceneName) {
-  engine::Scene scene = engine::SceneManager::GetSceneByName(sceneName);
-  ASSERT_TRUE(scene.IsValid());
-  for (engine::GameObject* root : scene.GetRootGameObjects())
-    for (engine::Label* label : root->GetComponentsInChildren<engine::Label>(false)) {
-      SCOPED_TRACE(label->gameObject()->name() + ": " + label->text());
-      EXPECT_EQ(label->text().find("SETTING_"), std::string::npos);
-      EXPECT_EQ(label->text().find("LANGUAGE_NAME"), std::string::npos);
-      const engine::TextMesh& mesh = label->mesh();
-      EXPECT_FALSE(mesh.truncated);
-      EXPECT_EQ(mesh.lines.size(), 1u);
-      EXPECT_LE(mesh.preferredWidth, label->rectTransform()->rect().width + 1.f);
-    }
-}
-
-// Opens the settings popup of `look` over a showroom; false when it never finished showing.
-bool ShowSettings(TestWorld& w, const Look& look, std::string& scene) {
-  engine::Debug::SetConsoleEnabled(false);
-  engine::PlayerPrefs::SetString(LocalizationController::PREF_LANGUAGE, look.language);
-  if (look.switchesOff) {
+// The settings popup of a look over the hub.
+class SettingPicture : public ScreenTest, public ::testing::WithParamInterface<Look> {
+ protected:
+  SettingPicture() : ScreenTest(Drawn(GetParam().language, GetParam().theme)) {}
+  void RegisterScreens(engine::World&) override {
+    if (!GetParam().switchesOff) return;
     engine::PlayerPrefs::SetFloat("BGM_VOLUME", 0.f);
     engine::PlayerPrefs::SetFloat("SFX_VOLUME", 0.f);
     engine::PlayerPrefs::SetInt("VibrateSetting", 0);
   }
-  RegisterLocalization(w.world());
-  RegisterThemes(w.world());
-  RegisterAudio(w.world());
-  RegisterSettings(w.world());
-  settings_test::RegisterShowroom(w.world());
-  ThemeManager::Instance()->SetTheme(look.theme, false);
-  Manager::SetShieldColor(UiKit::Colors::Shield);
-  Manager::Load("Main");
-  if (!nav_test::StepUntil(w, [] { return Manager::MainController() != nullptr; }, 180)) return false;
-  w.Step(30);
-  scene = SettingController::SETTING_SCENE_NAME();
-  bool shown = false;
-  Manager::Add(scene, {}, [&shown] { shown = true; });
-  if (!nav_test::StepUntil(w, [&] { return shown; }, 180)) return false;
-  w.Step(12);
-  return true;
-}
+};
 
-TestWorld::Options WorldOptions(TestWorld::Rendering rendering) {
-  TestWorld::Options options;
-  options.engineSystems = true;
-  options.packagePath = TestWorld::BakedPackage();
-  options.rendering = rendering;
-  return options;
-}
+std::string Part(const std::string& scene, const std::string& part) { return scene + "/Canvas/Content/Card/" + part; }
 
-TEST(SettingLabels, EveryLanguageFitsItsLabelsOnOneLine) {
-  for (const char* language : SupportedLanguage::all) {
-    SCOPED_TRACE(language);
-    TestWorld w(WorldOptions(TestWorld::Rendering::Null));
-    std::string scene;
-    ASSERT_TRUE(ShowSettings(w, Look{"default", language}, scene));
-    ExpectLabelsFit(scene);
-  }
-  engine::Debug::SetConsoleEnabled(true);
-}
-
-TEST_P(SettingPicture, Renders) {
-  const Look look = GetParam();
-  TestWorld w(WorldOptions(TestWorld::Rendering::Software));
-  std::string scene;
-  ASSERT_TRUE(ShowSettings(w, look, scene));
-  ExpectLabelsFit(scene);
-  auto screen = w.CaptureScreen();
-  ASSERT_NE(screen, nullptr);
-  EXPECT_FALSE(TestWorld::SavePng(*screen, "settings_" + NameOf(look)).empty());
-  engine::Debug::SetConsoleEnabled(true);
+TEST_P(SettingPicture, ShowsEveryPartAndFitsEveryLabel) {
+  ASSERT_NE(Open<Scenes::Setting>(), nullptr);
+  const std::string scene = SettingController::SETTING_SCENE_NAME();
+  EXPECT_EQ(scene, std::string("Setting_") + GetParam().theme);
+  const auto shot = Capture("settings_" + NameOf(GetParam()));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(picture::EveryLabelFits(Find(scene + "/Canvas")));
+  for (const char* part : {"Header/Title", "Deco", "CloseButton", "Music/Icon", "Music/Label", "Music/Switch",
+                           "Sound/Switch", "Vibration/Switch", "LanguageTitle/Label", "FollowUs", "FanpageButton",
+                           "TiktokButton"})
+    EXPECT_TRUE(picture::Shows(*shot, Find(Part(scene, part))));
+  for (const std::string& language : SettingController::Languages())
+    EXPECT_TRUE(picture::Shows(*shot, Find(Part(scene, "LanguageList/" + language))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, SettingPicture,
@@ -125,5 +62,44 @@ INSTANTIATE_TEST_SUITE_P(Looks, SettingPicture,
                                            Look{"default", "English", true}, Look{"halloween", "English", true},
                                            Look{"christmas", "English", true}),
                          [](const ::testing::TestParamInfo<Look>& info) { return NameOf(info.param); });
+
+class SettingLabels : public ScreenTest {
+ protected:
+  SettingLabels() : ScreenTest() {}
+};
+
+TEST_F(SettingLabels, EveryLanguageFitsItsLabelsOnOneLine) {
+  for (const char* language : SupportedLanguage::all) {
+    SCOPED_TRACE(language);
+    LocalizationController::SetLanguage(language);
+    ASSERT_NE(Open<Scenes::Setting>(), nullptr);
+    w.Step();
+    EXPECT_TRUE(picture::EveryLabelFits(Find("Setting_default/Canvas")));
+    Back();
+  }
+}
+
+class SettingStates : public ScreenTest {
+ protected:
+  SettingStates() : ScreenTest(Drawn()) {}
+};
+
+TEST_F(SettingStates, ASwitchAndAThemeChangeTheLookWhereTheyShould) {
+  ASSERT_NE(Open<Scenes::Setting>(), nullptr);
+  const auto on = Capture();
+  const std::string music = Part("Setting_default", "Music/Switch");
+  ASSERT_TRUE(Tap(music));
+  const auto off = Capture();
+  EXPECT_TRUE(picture::Differ(*on, *off, picture::RegionOf(Find(music)))) << "the music switch turned off";
+  EXPECT_TRUE(picture::Same(*on, *off, picture::RegionOf(Find(Part("Setting_default", "Sound/Switch")))));
+  Back();
+
+  ThemeManager::Instance()->SetTheme("halloween", false);
+  ASSERT_NE(Open<Scenes::Setting>(), nullptr);
+  const auto halloween = Capture();
+  const picture::Region card = picture::RegionOf(Find("Setting_halloween/Canvas/Content/Card"));
+  EXPECT_TRUE(picture::Differ(*off, *halloween, card, card.width * card.height / 2)) << "most of the card changes";
+  EXPECT_TRUE(picture::Same(*off, *halloween, {0, 0, 40, 40})) << "the hub around it does not";
+}
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "tests/app/navigation_harness.h"
+#include "tests/support/picture_checks.h"
+#include "tests/support/screens/screen_test.h"
 #include "tests/support/test_world.h"
 
 namespace fs = std::filesystem;
@@ -256,32 +258,42 @@ TEST_F(Maintenance, PolicyAgreementShowsItsTextsInThePlayersLanguage) {
   EXPECT_NE(text("Message").find('\n'), std::string::npos) << "the stored line break shows as one";
 }
 
-class MaintenancePicture : public Maintenance {
+class MaintenancePicture : public ScreenTest {
  protected:
-  MaintenancePicture() : Maintenance(TestWorld::Rendering::Software) {}
+  MaintenancePicture() : ScreenTest(Drawn()) {}
 };
 
-TEST_F(MaintenancePicture, CheatMenuAndPolicyAgreement) {
-  Manager::SetShieldColor(UiKit::Colors::Shield);
-  Open(CheatMenuController::CHEAT_MENU_SCENE_NAME);
-  w.Step(2);
-  auto cheats = w.CaptureScreen();
+TEST_F(MaintenancePicture, CheatMenuShowsEveryCheat) {
+  ASSERT_NE(Open<Scenes::CheatMenu>(), nullptr);
+  const auto cheats = Capture("shell_cheat_menu");
   ASSERT_NE(cheats, nullptr);
-  EXPECT_FALSE(TestWorld::SavePng(*cheats, "shell_cheat_menu.png").empty());
-  Manager::Close();
-  ASSERT_TRUE(StepUntil([&] { return Manager::stackCount() == 1 && !SceneLoaded("CheatMenu"); }));
+  EXPECT_TRUE(picture::EveryLabelFits(Find("CheatMenu/Canvas")));
+  for (const char* button : {"GiveMoneyButton", "GiveCandyButton", "NextDailyRewardButton", "GiveFriendButton",
+                             "LoadDressRoomButton", "AdTestToolsButton", "DeleteDataButton", "CloseButton"})
+    EXPECT_TRUE(picture::Shows(*cheats, Find(std::string("CheatMenu/Canvas/Panel/") + button)));
+  ASSERT_TRUE(Tap("CheatMenu/Canvas/Panel/CloseButton"));
+  EXPECT_EQ(Manager::stackCount(), 1) << "the corner button closes the menu";
+}
 
+TEST_F(MaintenancePicture, PolicyAgreementReadsWellInThePlayersLanguage) {
   // The policy is the first thing a new player reads, in their own language.
   for (const char* language : {SupportedLanguage::english, SupportedLanguage::russian, SupportedLanguage::thai}) {
     SCOPED_TRACE(language);
     LocalizationController::SetLanguage(language);
-    Open(PolicyAgreementController::POLICYAGREEMENT_SCENE_NAME);
-    w.Step(2);
-    auto policy = w.CaptureScreen();
+    ASSERT_NE(Open<Scenes::PolicyAgreement>(), nullptr);
+    const auto policy = Capture(std::string("shell_policy_agreement_") + language);
     ASSERT_NE(policy, nullptr);
-    EXPECT_FALSE(TestWorld::SavePng(*policy, std::string("shell_policy_agreement_") + language + ".png").empty());
-    Manager::Close();
-    ASSERT_TRUE(StepUntil([&] { return Manager::stackCount() == 1 && !SceneLoaded("PolicyAgreement"); }));
+    EXPECT_TRUE(picture::EveryLabelFits(Find("PolicyAgreement/Canvas")));
+    for (const char* part : {"Header/Title", "Message", "ReadPolicyLink/Label", "AcceptButton"})
+      EXPECT_TRUE(picture::Shows(*policy, Find(std::string("PolicyAgreement/Canvas/Panel/") + part)));
+    // The underline goes with a link on one line: it is drawn just under the words.
+    engine::GameObject* underline = Find("PolicyAgreement/Canvas/Panel/ReadPolicyLink/Underline");
+    EXPECT_EQ(underline->activeSelf(),
+              Find("PolicyAgreement/Canvas/Panel/ReadPolicyLink/Label")->GetComponent<engine::Label>()->mesh().lines.size() == 1u);
+    Back();
+    EXPECT_EQ(Manager::stackCount(), 2) << "the back key does not leave the policy";
+    ASSERT_TRUE(Tap("PolicyAgreement/Canvas/Panel/AcceptButton"));
+    EXPECT_EQ(Manager::stackCount(), 1);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "app/theme/theme_asset_collection.h"
 #include "app/theme/theme_manager.h"
-#include "app/theme/theme_text_colors.h"
+#include "app/theme/theme_colors.h"
 #include "app/theme/themed_image.h"
 #include "app/ui_kit.h"
 #include "engine/core/game_object.h"
@@ -55,7 +55,7 @@ TEST(ThemePictures, EveryThemeHasEverySettingsPicture) {
   for (const char* id : kThemes) {
     auto theme = manager->GetTheme(id);
     ASSERT_NE(theme, nullptr) << id;
-    EXPECT_EQ(theme->spriteAtlasPaths, std::vector<std::string>{"Setting"}) << id;
+    EXPECT_EQ(theme->spriteAtlasPaths, (std::vector<std::string>{"Setting", "Title"})) << id;
     for (const Expected& expected : kSettingSprites) {
       auto sprite = theme->GetImage(expected.name);
       ASSERT_NE(sprite, nullptr) << id << "/" << expected.name;
@@ -71,7 +71,7 @@ class SettingsCard {
   explicit SettingsCard(const std::string& theme) {
     engine::Canvas* canvas = UiKit::CreateScreenCanvas("Settings");
     root = canvas->transform();
-    UiKit::Stretch(UiKit::CreateImage(root, "Backdrop", "", UiKit::Theme(theme).backdrop)->rectTransform());
+    UiKit::Stretch(UiKit::CreateImage(root, "Backdrop", "", ThemeColorsOf(theme).backdrop)->rectTransform());
     card = Sliced(root, "Card", "setting_panel", {0, -80}, {900, 1490});
     engine::Image* header = Sliced(card->transform(), "Header", "setting_header", {}, {0, 150});
     header->rectTransform()->SetAnchors({0, 1}, {1, 1});

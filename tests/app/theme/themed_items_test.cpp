@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/theme/theme_asset_collection.h"
+#include "app/theme/theme_colors.h"
 #include "app/theme/theme_manager.h"
 #include "app/theme/themed_image.h"
 #include "app/theme/themed_object.h"
@@ -361,6 +362,31 @@ TEST(ThemedObject, WithoutADefaultEntryNothingIsChosenForAnotherTheme) {
   holder->SetActive(true);
   EXPECT_FALSE(b->activeSelf());
   EXPECT_TRUE(themed->GetCurrentGameObjects().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThemeTextColors, ALabelOfASceneBuiltBeforeTheThemeManagerTakesEachThemesColour) {
+  // A scene's objects wake only once the scene is built, so a theme manager first asked for
+  // during the build is not there yet: the label's colours must not need it.
+  TestWorld tw;
+  theme_fixture::Write(tw.packagePath());
+  RegisterThemes(tw.world());
+  tw.world().RegisterScene("Card", [](engine::Scene) {
+    engine::Canvas* canvas = UiKit::CreateScreenCanvas("Root");
+    AddThemeTextColors(UiKit::CreateLabel(canvas->transform(), "Title", "Settings"), ThemeTextRole::Body);
+  });
+  tw.world().LoadScene("Card", engine::LoadSceneMode::Single);
+  tw.Step();
+  auto* label = tw.Find("Card/Root/Title")->GetComponent<engine::Label>();
+  for (const ThemeColors& theme : GameThemes()) {
+    SCOPED_TRACE(std::string(theme.name));
+    ThemeManager::Instance()->SetTheme(std::string(theme.name), true);
+    EXPECT_EQ(label->color, theme.body);
+  }
+  EXPECT_EQ(ThemeColorsOf("no such theme").name, "default") << "an unknown theme reads as the default one";
 }
 
 }  // namespace

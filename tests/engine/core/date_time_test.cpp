@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/debug.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -283,15 +285,65 @@ TEST(DateTimeTest, FormatTokensAndLiterals) {
   EXPECT_EQ(DateTime(5, 1, 1).Format("yyyyMMdd"), "00050101");
 }
 
-TEST(ClockTest, FakeRealClockMovesOnlyWhenTold) {
+TEST(ClockTest, FakeRealClockMovesOnlyWhenToldAndNeverBack) {
   engine::FakeRealClock clock;
   EXPECT_EQ(clock.Now(), 0.0);
   clock.Advance(0.25);
   clock.Advance(1.5);
   EXPECT_DOUBLE_EQ(clock.Now(), 1.75);
+  for (double odd : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()}) clock.Advance(odd);
+  EXPECT_DOUBLE_EQ(clock.Now(), 1.75);
   clock.Set(100.0);
   EXPECT_EQ(clock.Now(), 100.0);
+  clock.Set(50.0);
+  EXPECT_EQ(clock.Now(), 100.0);
 }
+
+TEST(ClockTest, FollowersOfASteppedClockCatchUpInOrderUntilNoneRanAnything) {
+  struct Follower : engine::ClockFollower {
+    std::vector<std::string>* heard = nullptr;
+    std::string name;
+    int work = 0;  // catch-ups that still have something to run
+    bool CatchUp(double now) override {
+      heard->push_back(name + "@" + std::to_string(static_cast<int>(now)));
+      if (work == 0) return false;
+      --work;
+      return true;
+    }
+  };
+  std::vector<std::string> heard;
+  Follower a, b;
+  a.heard = b.heard = &heard;
+  a.name = "a";
+  b.name = "b";
+  engine::FakeRealClock clock;
+  EXPECT_TRUE(clock.Follow(a));
+  EXPECT_TRUE(clock.Follow(b));
+  EXPECT_TRUE(clock.Follow(a)) << "following twice is following once";
+  b.work = 1;
+  clock.Advance(2.0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a@2", "b@2", "a@2", "b@2"})) << "a second pass after work ran";
+  heard.clear();
+  clock.Unfollow(a);
+  clock.Set(5.0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"b@5"}));
+  clock.Unfollow(b);
+
+  engine::SystemRealClock system;
+  EXPECT_FALSE(system.Follow(a)) << "a clock that runs by itself is waited on instead";
+}
+
+TEST(ClockTest, AFollowingWallClockMovesWithTheRealClock) {
+  engine::FakeRealClock real(7.0);
+  engine::FollowingWallClock wall(real, DateTime(2026, 3, 14, 23, 59, 59), 90);
+  EXPECT_EQ(wall.LocalNow(), DateTime(2026, 3, 14, 23, 59, 59));
+  real.Advance(1.5);
+  EXPECT_EQ(wall.LocalNow(), DateTime(2026, 3, 15, 0, 0, 0, 500));
+  EXPECT_EQ(wall.UtcNow(), DateTime(2026, 3, 14, 22, 30, 0, 500));
+  EXPECT_EQ(wall.UtcOffsetMinutes(), 90);
+  EXPECT_EQ(wall.Today(), DateTime(2026, 3, 15));
+}
+
 
 TEST(ClockTest, SystemRealClockStartsNearZeroAndNeverGoesBack) {
   engine::SystemRealClock clock;
@@ -391,31 +443,31 @@ TEST(ClockTest, SystemWallClockAgreesWithTheSystemClock) {
   EXPECT_NEAR((clock.UtcNow() - expected).TotalSeconds(), 0.0, 5.0);
 }
 
-TEST(ClockTest, StopwatchMeasuresOnlyWhileRunning) {
+TEST(ClockTest, StopwatchMeasuresTheWorldsRealTimeOnlyWhileRunning) {
+  TestWorld world;
+  engine::FakeRealClock& clock = world.realClock();
   engine::Stopwatch watch;
   EXPECT_FALSE(watch.IsRunning());
   EXPECT_EQ(watch.ElapsedMilliseconds(), 0);
 
   watch.Start();
   EXPECT_TRUE(watch.IsRunning());
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  clock.Advance(0.0055);
   watch.Stop();
   EXPECT_FALSE(watch.IsRunning());
-  int64_t stopped = watch.ElapsedMilliseconds();
-  EXPECT_GE(stopped, 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3));
-  EXPECT_EQ(watch.ElapsedMilliseconds(), stopped);
+  EXPECT_EQ(watch.ElapsedMilliseconds(), 5) << "whole milliseconds, rounded down";
+  clock.Advance(3.0);
+  EXPECT_EQ(watch.ElapsedMilliseconds(), 5);
 
   watch.Start();  // resumes, keeping what was measured
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_GE(watch.ElapsedMilliseconds(), stopped + 2);
+  clock.Advance(0.002);
+  EXPECT_EQ(watch.ElapsedMilliseconds(), 7);
 
-  // Whatever the scheduler does, a watch restarted inside another's interval measures no more.
-  engine::Stopwatch outer = engine::Stopwatch::StartNew();
   watch.Restart();
   EXPECT_TRUE(watch.IsRunning());
-  int64_t inner = watch.ElapsedMilliseconds();
-  EXPECT_LE(inner, outer.ElapsedMilliseconds());
+  EXPECT_EQ(watch.ElapsedMilliseconds(), 0);
+  clock.Advance(1e12);
+  EXPECT_GT(watch.ElapsedMilliseconds(), 0) << "a far time saturates rather than wraps";
 
   watch.Reset();
   EXPECT_FALSE(watch.IsRunning());

@@ -162,6 +162,8 @@ TEST_F(FileTest, FailuresLogTheirPathAndAnswerNothing) {
   const fs::path full = m_dir / "full";
   ASSERT_TRUE(File::WriteAllText(full / "inside", "x"));
   const fs::path missing = m_dir / "missing.bin";
+  const fs::path fifo = m_dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::vector<uint8_t> bytes = {1, 2, 3};
 
   struct Case {
@@ -173,11 +175,13 @@ TEST_F(FileTest, FailuresLogTheirPathAndAnswerNothing) {
       {"read a missing file", missing, [&] { return File::ReadAllBytes(missing).has_value(); }},
       {"read a missing file as text", missing, [&] { return File::ReadAllText(missing).has_value(); }},
       {"read a folder", full, [&] { return File::ReadAllBytes(full).has_value(); }},
+      {"read a FIFO, which no one writes", fifo, [&] { return File::ReadAllText(fifo).has_value(); }},
       {"write under a file", blocker / "a.bin", [&] { return File::WriteAllBytes(blocker / "a.bin", bytes); }},
       {"write over a folder", full, [&] { return File::WriteAllText(full, "x"); }},
       {"write to a folder path", m_dir / "", [&] { return File::WriteAllText(m_dir / "", "x"); }},
       {"append under a file", blocker / "log", [&] { return File::AppendAllText(blocker / "log", "x"); }},
       {"append to a folder", full, [&] { return File::AppendAllText(full, "x"); }},
+      {"append to a FIFO, which no one reads", fifo, [&] { return File::AppendAllText(fifo, "x"); }},
       {"create a folder where a file is", blocker, [&] { return File::CreateDirectories(blocker); }},
       {"create a folder under a file", blocker / "sub", [&] { return File::CreateDirectories(blocker / "sub"); }},
       {"delete a folder with files", full, [&] { return File::Delete(full); }},

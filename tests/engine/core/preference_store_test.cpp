@@ -486,6 +486,31 @@ const BadFileCase kBadFiles[] = {
     {"our marker with a prefs table of another shape",
      [](const fs::path& f) { RawExec(f, "PRAGMA application_id = 1349674342; CREATE TABLE prefs(k, t, v)"); }},
     {"folder in the way", [](const fs::path& f) { fs::create_directory(f); }},
+    {"empty database with a damaged first page",
+     [](const fs::path& f) {
+       RawExec(f, "PRAGMA page_size = 512; PRAGMA user_version = 1");
+       std::string bytes = ReadFile(f);
+       ASSERT_EQ(bytes.size(), 512u);
+       bytes[107] = '\x01';  // the page's count of fragmented free bytes
+       WriteFile(f, bytes);
+     }},
+    {"key index that disagrees with its rows",
+     [](const fs::path& f) {
+       RawExec(f,
+               "PRAGMA page_size = 512; PRAGMA application_id = 1349674342;"
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+               "INSERT INTO prefs VALUES('OPEN_COUNT', 0, 3), ('BGM_VOLUME', 1, 0.5), ('PP_KEY_LANGUAGE', 2, 'English');");
+       // One letter of a key changed in the index only: the rows and every page still read.
+       std::optional<sqlite3_int64> root =
+           RawInt(f, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'");
+       ASSERT_TRUE(root.has_value());
+       std::string bytes = ReadFile(f);
+       size_t page = static_cast<size_t>(*root - 1) * 512;
+       size_t key = bytes.find("PP_KEY_LANGUAGE", page);
+       ASSERT_LT(key, page + 512);
+       bytes[key] = '\x15';
+       WriteFile(f, bytes);
+     }},
 };
 
 TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideLoggedAndAFreshStoreWorks) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/application.h"
 #include "engine/core/clock.h"
 #include "engine/core/game_object.h"
@@ -10,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -40,30 +44,111 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.screenshot, "/tmp/shot.png");
 }
 
-TEST(CommandLine, ReportsBadInput) {
+TEST(CommandLine, RefusesWhatItCannotTakeAsGiven) {
   struct Case {
     std::vector<const char*> args;
-    const char* error;
+    const char* error;  // empty: accepted
   };
-  std::vector<Case> cases{
+  const std::vector<Case> cases{
       {{"--frames"}, "--frames needs a value"},
       {{"--frames", "ten"}, "whole number"},
       {{"--frames", "-3"}, "whole number"},
-      {{"--seconds", "1s"}, "number of seconds"},
-      {{"--step", "0"}, "between 0 and 1"},
+      {{"--frames", "+3"}, "whole number"},
+      {{"--frames", "3.0"}, "whole number"},
+      {{"--frames", "99999999999"}, "whole number"},
+      {{"--frames", "0"}, ""},
+      {{"--seconds", "1s"}, "decimal number of seconds"},
+      {{"--seconds", "nan"}, "decimal number of seconds"},
+      {{"--seconds", "inf"}, "decimal number of seconds"},
+      {{"--seconds", "0x10"}, "decimal number of seconds"},
+      {{"--seconds", " 5"}, "decimal number of seconds"},
+      {{"--seconds", "-1"}, "decimal number of seconds"},
+      {{"--seconds", "1e999"}, "decimal number of seconds"},
+      {{"--seconds", "2.5e1"}, ""},
+      {{"--step", "0"}, "above 0 and at most 1"},
+      {{"--step", "nan"}, "above 0 and at most 1"},
+      {{"--step", "-nan"}, "above 0 and at most 1"},
+      {{"--step", "0x1p-4"}, "above 0 and at most 1"},
+      {{"--step", "1.5"}, "above 0 and at most 1"},
+      {{"--step", "1"}, ""},
+      {{"--step", "1e-3"}, ""},
+      {{"--local-time", "2026-02-30T10:00:00"}, "YYYY-MM-DDTHH:MM:SS"},
+      {{"--local-time", "2026-03-14"}, "YYYY-MM-DDTHH:MM:SS"},
+      {{"--local-time", "2026-03-14T25:00:00"}, "YYYY-MM-DDTHH:MM:SS"},
+      {{"--local-time", "2026-03-14T10:00:00"}, ""},
+      {{"--local-time", "2026-03-14 10:00:00"}, ""},
+      {{"--data-dir="}, "--data-dir needs a folder"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+      {{"--package="}, "--package needs a folder"},
+      {{"--services="}, "--services needs a folder"},
       {{"--window", "big"}, "WIDTHxHEIGHT"},
+      {{"--window", "0x10"}, "WIDTHxHEIGHT"},
+      {{"--window", "100000x100"}, "WIDTHxHEIGHT"},
+      {{"--window", "+5x10"}, "WIDTHxHEIGHT"},
+      {{"--headless=yes"}, "--headless takes no value"},
       {{"--fly"}, "unknown option '--fly'"},
+      {{"stray"}, "unknown option 'stray'"},
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--screenshot="}, "needs a file path"},
+      {{"--url="}, ""},
   };
   for (const auto& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(arg) + " ";
+    SCOPED_TRACE(shown);
     HostOptions o = Parse(c.args);
-    ASSERT_EQ(o.errors.size(), 1u) << c.args[0];
+    if (c.error[0] == '\0') {
+      EXPECT_TRUE(o.errors.empty()) << o.errors.front();
+      continue;
+    }
+    ASSERT_EQ(o.errors.size(), 1u);
     EXPECT_NE(o.errors[0].find(c.error), std::string::npos) << o.errors[0];
   }
+  const HostOptions timed = Parse({"--local-time=2026-03-14T10:05:30"});
+  ASSERT_TRUE(timed.localTime.has_value());
+  EXPECT_EQ(*timed.localTime, DateTime(2026, 3, 14, 10, 5, 30));
   EXPECT_TRUE(Parse({"--help"}).help);
   EXPECT_NE(HelpText("pellimore").find("--headless"), std::string::npos);
   EXPECT_NE(HelpText("pellimore").find("--screenshot PNG"), std::string::npos);
+  EXPECT_NE(HelpText("pellimore").find("--local-time"), std::string::npos);
+}
+
+TEST(CommandLine, FoldersMustBeFoldersAndTheDataFolderMayBeNew) {
+  TempFolder scratch;
+  const std::filesystem::path root = scratch.path();
+  const std::string folder = root.string();
+  const std::string file = (root / "plain").string();
+  std::ofstream(file) << "x";
+  const std::string missing = (root / "missing").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // empty: accepted
+  };
+  const std::vector<Case> cases{
+      {{"--package", folder, "--services", folder, "--data-dir", folder}, ""},
+      {{"--data-dir", missing}, ""},
+      {{"--data-dir", file}, "--data-dir needs a folder; '" },
+      {{"--package", missing}, "is not there"},
+      {{"--package", file}, "is not a folder"},
+      {{"--services", missing}, "is not there"},
+      {{"--screenshot", folder}, "is a folder"},
+      {{"--screenshot", (root / "shot.png").string()}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::vector<const char*> args;
+    for (const std::string& arg : c.args) args.push_back(arg.c_str());
+    HostOptions o = Parse(args);
+    ASSERT_TRUE(o.errors.empty());
+    CheckPaths(o);
+    if (c.error[0] == '\0') {
+      EXPECT_TRUE(o.errors.empty()) << o.errors.front();
+      continue;
+    }
+    ASSERT_EQ(o.errors.size(), 1u);
+    EXPECT_NE(o.errors[0].find(c.error), std::string::npos) << o.errors[0];
+  }
 }
 
 TEST(HeadlessHost, RunsTheRequestedFramesOrSecondsAndQuits) {

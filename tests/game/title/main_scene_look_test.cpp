@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "tests/support/package_services.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -58,14 +59,26 @@ class MainSceneLook : public ::testing::Test {
     ASSERT_NE(w.Find(kRoot), nullptr);
   }
   void StepUntilStartShows(TestWorld& w) {
-    ASSERT_TRUE(StepUntilWall(w, [&] { return Shows(w, kStart); }, 30.0)) << "start-up never showed Start";
+    ASSERT_TRUE(StepUntil(w, [&] { return Shows(w, kStart); }, 30.0)) << "start-up never showed Start";
     // Let the bar and the breathing Start button settle into a typical frame.
     w.Step(3);
   }
-  static std::filesystem::path Save(TestWorld& w, const std::string& name) {
+  // The screen as drawn, written for a person to look at, after the checks every title frame
+  // passes: the logo and whatever of the start-up shows is drawn, and every label fits.
+  static std::shared_ptr<engine::Texture2D> Save(TestWorld& w, const std::string& name) {
     auto screen = w.CaptureScreen();
     EXPECT_NE(screen, nullptr);
-    return screen ? TestWorld::SavePng(*screen, name) : std::filesystem::path();
+    if (!screen) return nullptr;
+    TestWorld::SavePng(*screen, name);
+    for (const char* part : {"Logo/Emblem", "Logo/Ribbon", "Logo/Ribbon/Name", "Logo/Subtitle"})
+      EXPECT_TRUE(picture::Shows(*screen, w.Find(std::string(kRoot) + "/" + part)));
+    for (const char* path : {kStart, kHint, kCaption, kBar, kSocial}) {
+      if (Shows(w, path)) {
+        EXPECT_TRUE(picture::Shows(*screen, w.Find(path)));
+      }
+    }
+    EXPECT_TRUE(picture::EveryLabelFits(w.Find(kRoot)));
+    return screen;
   }
   void TearDown() override {
     engine::Debug::SetConsoleEnabled(true);
@@ -143,13 +156,19 @@ TEST_F(MainSceneLook, FollowsTheThemeSetDuringStartUp) {
   auto* look = w.Find(kRoot)->GetComponent<TitleScreenLook>();
   ASSERT_NE(look, nullptr);
   auto* backdrop = w.Find("Main/MainController/Backdrop")->GetComponent<engine::Image>();
+  std::shared_ptr<engine::Texture2D> before = w.CaptureScreen();
+  // The top band of the sky, where nothing but the backdrop is drawn.
+  const picture::Region sky{0, 1800, 1080, 100};
   for (const std::string theme : {"halloween", "christmas", "default"}) {
     // The title sets the theme without refreshing themed items, as the remote handler does.
     ThemeManager::Instance()->SetTheme(theme, false);
     w.Step(2);
     EXPECT_EQ(look->AppliedTheme(), theme);
     ASSERT_NE(backdrop->sprite, nullptr) << theme;
-    if (theme != "default") Save(w, "title_theme_" + theme);
+    std::shared_ptr<engine::Texture2D> shot = theme != "default" ? Save(w, "title_theme_" + theme) : w.CaptureScreen();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(picture::Differ(*before, *shot, sky, sky.width * sky.height / 2)) << theme << ": the backdrop changed";
+    before = shot;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/render/texture.h"
 #include "showroom/showroom_controller.h"
 #include "tests/support/package_services.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -90,12 +91,15 @@ TEST_F(TitleStartToShowroom, AFreshGameRunsToStartAndTheTapAsksForTheShowroomWit
   engine::GameObject* start = controller->BtnStart.front().Get();
   ASSERT_NE(start, nullptr);
 
-  ASSERT_TRUE(StepUntilWall(w, [&] { return start->activeInHierarchy(); }, 10.0)) << "the title reaches Start";
+  ASSERT_TRUE(StepUntil(w, [&] { return start->activeInHierarchy(); }, 10.0)) << "the title reaches Start";
   w.Step(30);
-  if (auto screen = w.CaptureScreen()) TestWorld::SavePng(*screen, "title_ready_for_start");
+  auto screen = w.CaptureScreen();
+  ASSERT_NE(screen, nullptr);
+  TestWorld::SavePng(*screen, "title_ready_for_start");
+  EXPECT_TRUE(picture::Shows(*screen, start)) << "Start is there to be tapped";
 
   ASSERT_TRUE(w.Tap(PathOf(start)));
-  ASSERT_TRUE(StepUntilWall(w, [] { return ShowroomController::LastRequest().has_value(); }, 20.0));
+  ASSERT_TRUE(StepUntil(w, [] { return ShowroomController::LastRequest().has_value(); }, 20.0));
   const ShowroomController::SceneData& request = *ShowroomController::LastRequest();
   EXPECT_EQ(request.tabToFocus, ShowroomController::TabToFocus::Character);
   EXPECT_EQ(request.preScene, "Main");

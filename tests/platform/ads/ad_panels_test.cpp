@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "platform/ad_panels.h"
 #include "platform/fake_mobile_ads.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -57,10 +58,16 @@ std::shared_ptr<Ad> Loaded(TestWorld& w, std::function<void(LoadCompletion<Ad>)>
   return *ad;
 }
 
-void Save(TestWorld& w, const std::string& name) {
+// The screen as drawn, written for a person to look at; every label of the ad panels fits.
+std::shared_ptr<engine::Texture2D> Save(TestWorld& w, const std::string& name) {
   auto screen = w.CaptureScreen();
-  ASSERT_NE(screen, nullptr);
-  EXPECT_FALSE(TestWorld::SavePng(*screen, name).empty());
+  EXPECT_NE(screen, nullptr);
+  if (!screen) return nullptr;
+  TestWorld::SavePng(*screen, name);
+  if (engine::GameObject* panels = w.Find("DontDestroyOnLoad/AdPanels")) {
+    EXPECT_TRUE(picture::EveryLabelFits(panels));
+  }
+  return screen;
 }
 
 TEST(AdPanels, RewardedCardShowsProgressThenTheEarnedReward) {
@@ -81,10 +88,15 @@ TEST(AdPanels, RewardedCardShowsProgressThenTheEarnedReward) {
   w.StepSeconds(3.0);
   ASSERT_TRUE(fake.panels()->fullScreenShowing());
   EXPECT_NE(w.Find("DontDestroyOnLoad/AdPanels/FullScreenAd/Card"), nullptr);
-  Save(w, "ad_panels_rewarded_halfway");
+  const auto halfway = Save(w, "ad_panels_rewarded_halfway");
+  ASSERT_NE(halfway, nullptr);
+  const picture::Region card = picture::RegionOf(w.Find("DontDestroyOnLoad/AdPanels/FullScreenAd/Card"));
+  EXPECT_TRUE(picture::NotFlat(*halfway, card)) << "the card is drawn";
   w.StepSeconds(3.5);
   EXPECT_TRUE(earned);
-  Save(w, "ad_panels_rewarded_earned");
+  const auto done = Save(w, "ad_panels_rewarded_earned");
+  ASSERT_NE(done, nullptr);
+  EXPECT_TRUE(picture::Differ(*halfway, *done, card)) << "the card changes once the reward is earned";
   w.input().PressKey(engine::Key::Escape);
   w.Step(4);
   EXPECT_FALSE(fake.ShowingFullScreenAd());
@@ -106,7 +118,10 @@ TEST(AdPanels, InterstitialCardAndBanners) {
   top->LoadAd(collapsible);
   w.Step(3);
   EXPECT_EQ(fake.panels()->bannersShown(), 2);
-  Save(w, "ad_panels_banners");
+  const auto banners = Save(w, "ad_panels_banners");
+  ASSERT_NE(banners, nullptr);
+  EXPECT_TRUE(picture::NotFlat(*banners, {0, 0, 1080, 120})) << "a banner along the bottom";
+  EXPECT_TRUE(picture::NotFlat(*banners, {0, 1800, 1080, 120})) << "and one along the top";
 
   auto ad = Loaded<InterstitialAd>(w, [&fake](LoadCompletion<InterstitialAd> done) {
     fake.LoadInterstitialAd("ca-app-pub-3940256099942544/1033173712", {}, std::move(done));
@@ -114,7 +129,9 @@ TEST(AdPanels, InterstitialCardAndBanners) {
   ASSERT_NE(ad, nullptr);
   ad->Show();
   w.StepSeconds(1.0);
-  Save(w, "ad_panels_interstitial");
+  const auto interstitial = Save(w, "ad_panels_interstitial");
+  ASSERT_NE(interstitial, nullptr);
+  EXPECT_TRUE(picture::Differ(*banners, *interstitial, {0, 600, 1080, 700})) << "the ad covers the screen";
   w.StepSeconds(4.5);
   EXPECT_FALSE(fake.panels()->fullScreenShowing()) << "closes by itself after its time";
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +13,7 @@
 
 #include "engine/core/file.h"
 #include "platform/local_mobile_ads.h"
+#include "tests/support/package_services.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -43,23 +44,20 @@ LoadCompletion<Ad> Into(const std::shared_ptr<Outcome>& outcome) {
   };
 }
 
-bool WaitFor(const std::shared_ptr<Outcome>& outcome, double seconds = 5.0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    {
-      std::lock_guard lock(outcome->mutex);
-      if (outcome->answered) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
+// Steps the world until the network's thread has answered; false after `seconds` of its time.
+bool WaitFor(TestWorld& w, const std::shared_ptr<Outcome>& outcome, double seconds = 5.0) {
+  return StepUntil(w, [&] {
+    std::lock_guard lock(outcome->mutex);
+    return outcome->answered;
+  }, seconds);
 }
 
 class LocalAds : public ::testing::Test {
  protected:
   LocalAds()
       : m_folder(fs::temp_directory_path() /
-                 ("pellimore_ads_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+                 ("pellimore_ads_" + std::to_string(::getpid()) + "_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
   }
@@ -129,7 +127,7 @@ TEST_F(LocalAds, ReadsEverySetting) {
   MobileAds::Current().LoadRewardedAd("unit-r", {}, Into<RewardedAd>(rewarded));
   MobileAds::Current().LoadInterstitialAd("broken-unit", {}, Into<InterstitialAd>(broken));
   MobileAds::Current().LoadInterstitialAd("", {}, Into<InterstitialAd>(empty));
-  for (auto& outcome : {filled, rewarded, broken, empty}) ASSERT_TRUE(WaitFor(outcome));
+  for (auto& outcome : {filled, rewarded, broken, empty}) ASSERT_TRUE(WaitFor(w, outcome));
   EXPECT_TRUE(filled->filled);
   EXPECT_NE(filled->thread, std::this_thread::get_id());
   EXPECT_EQ(rewarded->code, ErrorCode::NoFill);
@@ -146,7 +144,7 @@ TEST_F(LocalAds, ABadFileLogsOneErrorAndEveryLoadFailsAsANetworkError) {
   EXPECT_TRUE(w.Logged(engine::LogType::Error, "ad_network.json"));
   auto outcome = std::make_shared<Outcome>();
   MobileAds::Current().LoadInterstitialAd("unit-i", {}, Into<InterstitialAd>(outcome));
-  ASSERT_TRUE(WaitFor(outcome));
+  ASSERT_TRUE(WaitFor(w, outcome));
   EXPECT_EQ(outcome->code, ErrorCode::NetworkError);
 }
 
@@ -155,7 +153,7 @@ TEST_F(LocalAds, OfflineFailsEveryLoad) {
   TestWorld w(Options());
   auto outcome = std::make_shared<Outcome>();
   MobileAds::Current().LoadRewardedAd("unit-r", {}, Into<RewardedAd>(outcome));
-  ASSERT_TRUE(WaitFor(outcome));
+  ASSERT_TRUE(WaitFor(w, outcome));
   EXPECT_EQ(outcome->code, ErrorCode::NetworkError);
 }
 
@@ -167,7 +165,7 @@ TEST_F(LocalAds, RecordsRequestsAndOutcomes) {
   request.Keywords = {"fashion"};
   auto outcome = std::make_shared<Outcome>();
   MobileAds::Current().LoadInterstitialAd("unit-i", request, Into<InterstitialAd>(outcome));
-  ASSERT_TRUE(WaitFor(outcome));
+  ASSERT_TRUE(WaitFor(w, outcome));
   const fs::path path = w.dataPath() / "services" / "ad_network.jsonl";
   std::ifstream in(path);
   ASSERT_TRUE(in) << path;
@@ -197,7 +195,7 @@ TEST_F(LocalAds, AnAdStillShowingWhenTheWorldEndsIsDroppedQuietly) {
       *ad = loaded;
       Into<InterstitialAd>(outcome)(std::move(loaded), std::move(error));
     });
-    ASSERT_TRUE(WaitFor(outcome));
+    ASSERT_TRUE(WaitFor(w, outcome));
     kept = *ad;
     ASSERT_NE(kept, nullptr);
     kept->Show();

@@ -59,11 +59,12 @@ class LocalAnalyticsTest : public ::testing::Test {
     fs::remove_all(servicesFolder);
   }
 
-  // Asks the dependency check and waits for its answer on the stand-in's thread.
+  // Asks the dependency check and steps the world's clock until the stand-in's thread has
+  // answered it.
   int CheckDependencies() {
     std::atomic<int> answer{-100};
     client->CheckAndFixDependenciesAsync([&answer](int status) { answer = status; });
-    EXPECT_TRUE(client->WaitIdle(5.0));
+    world->StepSeconds(client->checkSeconds() + 0.1);
     return answer.load();
   }
 
@@ -80,7 +81,9 @@ TEST_F(LocalAnalyticsTest, AGoodFileSetsTheAnswerAndItComesFromTheWorkerThread) 
   std::atomic<bool> onWorker{false};
   const std::thread::id testThread = std::this_thread::get_id();
   client->CheckAndFixDependenciesAsync([&](int) { onWorker = std::this_thread::get_id() != testThread; });
-  ASSERT_TRUE(client->WaitIdle(5.0));
+  world->realClock().Advance(0.005);
+  EXPECT_FALSE(onWorker) << "not before its time has come";
+  world->realClock().Advance(0.005);
   EXPECT_TRUE(onWorker);
   EXPECT_EQ(CheckDependencies(), 0);
 }

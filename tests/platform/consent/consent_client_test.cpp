@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "platform/consent_client.h"
+#include "tests/support/odd_files.h"
+#include "tests/support/package_services.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -46,7 +49,8 @@ class LocalConsentClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_folder = std::filesystem::temp_directory_path() /
-               ("pellimore-consent-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("pellimore-consent-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
   }
@@ -80,14 +84,14 @@ class LocalConsentClientTest : public ::testing::Test {
   std::optional<FormError> Update(const ConsentRequest& request = {}) {
     Answers answers;
     Client().Update(request, answers.Completion());
-    EXPECT_TRUE(Client().WaitIdle(5.0));
+    StepUntil(*m_world, [&] { return answers.Count() > 0; }, 5.0);
     EXPECT_EQ(answers.Count(), 1u);
     return answers.Last();
   }
   std::optional<FormError> LoadAndShow() {
     Answers answers;
     Client().LoadAndShowConsentFormIfRequired(answers.Completion());
-    EXPECT_TRUE(Client().WaitIdle(5.0));
+    StepUntil(*m_world, [&] { return answers.Count() > 0; }, 5.0);
     EXPECT_EQ(answers.Count(), 1u);
     return answers.Last();
   }
@@ -229,10 +233,10 @@ TEST_F(LocalConsentClientTest, WithoutASettingsFileThePlayerIsInTheEeaAndConsent
   EXPECT_FALSE(std::filesystem::exists(m_folder / "consent.json"));
   Answers answers;
   Client().Update({}, answers.Completion());
-  ASSERT_TRUE(Client().WaitIdle(5.0));
+  ASSERT_TRUE(StepUntil(world, [&] { return answers.Count() == 1; }, 5.0));
   EXPECT_EQ(Client().GetConsentStatus(), ConsentStatus::Required);
   Client().LoadAndShowConsentFormIfRequired(answers.Completion());
-  ASSERT_TRUE(Client().WaitIdle(10.0));
+  ASSERT_TRUE(StepUntil(world, [&] { return answers.Count() == 2; }, 5.0));
   EXPECT_EQ(Client().GetConsentStatus(), ConsentStatus::Obtained);
   EXPECT_FALSE(world.Logged(engine::LogType::Error, "consent"));
 }
@@ -284,4 +288,26 @@ TEST(FakeConsentClientTest, CompletesEachKindOfOperationInOrderWhenTold) {
   EXPECT_EQ(heard, (std::vector<std::string>{"form", "update:offline", "loaded"}));
   EXPECT_EQ(fake->updates.size(), 1u);
   EXPECT_NE(ConsentPlugin::Fake(), nullptr);
+}
+
+TEST_F(LocalConsentClientTest, SomethingElseWhereTheStateIsKeptIsOneErrorAndAStateInMemory) {
+  for (InTheWay what : {InTheWay::Folder, InTheWay::Fifo, InTheWay::Unreadable}) {
+    SCOPED_TRACE(Name(what));
+    WriteSettings(R"("region": "EEA", "formAnswer": "consent")");
+    TestWorld& world = StartWorld();
+    const std::filesystem::path state = world.dataPath() / "services" / "consent_state.json";
+    Place(what, state);
+    EXPECT_FALSE(Update().has_value());
+    EXPECT_EQ(Client().GetConsentStatus(), ConsentStatus::Required) << "a fresh player";
+    EXPECT_FALSE(LoadAndShow().has_value());
+    EXPECT_EQ(Client().GetConsentStatus(), ConsentStatus::Obtained) << "kept for the run";
+    Client().Reset();
+    int errors = 0;
+    for (const TestWorld::LogEntry& entry : world.logs())
+      errors += entry.type == engine::LogType::Error && entry.message.find("consent_state.json") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(StillThere(what, state)) << "nothing is written over it, nor removed";
+    m_world.reset();
+    std::filesystem::remove_all(state);
+  }
 }

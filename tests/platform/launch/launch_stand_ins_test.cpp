@@ -15,6 +15,7 @@
 #include "engine/core/date_time.h"
 #include "platform/attribution_client.h"
 #include "platform/local_notifications.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(LaunchStandIns, AttributionWithABadSettingsFileQueuesWhatItIsToldAndLeave
   client.TrackEvent("abc1", {});
   std::atomic<int> answered{-1};
   client.RequestTrackingAuthorization([&answered](int status) { answered = status; });
-  ASSERT_TRUE(client.WaitIdle(5.0));
+  world->StepSeconds(0.6);
   EXPECT_EQ(answered.load(), 0);
   const std::vector<nlohmann::json> lines = JsonLines(client.recordPath());
   ASSERT_GE(lines.size(), 2u);
@@ -228,3 +229,34 @@ TEST(LaunchFakes, EachOpeningFromANotificationIsANewIntentAndTheFakesAnswerWhenT
 }
 
 }  // namespace
+
+TEST_F(LaunchStandIns, SomethingElseWhereTheTrayIsKeptIsOneErrorAndATrayInMemory) {
+  for (InTheWay what : {InTheWay::Folder, InTheWay::Fifo, InTheWay::Unreadable}) {
+    SCOPED_TRACE(Name(what));
+    StartWorld();
+    const fs::path state = world->dataPath() / "services" / "notifications_state.json";
+    Place(what, state);
+    LocalNotificationsStandIn& service = notifications();
+    service.SendNotificationWithExplicitID(Morning("later", engine::DateTime(2026, 3, 14, 9, 0, 0)), "", 5);
+    EXPECT_EQ(service.CheckScheduledNotificationStatus(5), NotificationStatus::Scheduled) << "kept for the run";
+    int errors = 0;
+    for (const TestWorld::LogEntry& entry : world->logs())
+      errors += entry.type == engine::LogType::Error && entry.message.find("notifications_state.json") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(StillThere(what, state)) << "nothing is written over it";
+    world.reset();
+    fs::remove_all(state);
+  }
+}
+
+TEST_F(LaunchStandIns, AttributionSettingsItDoesNotKnowAreWarnedAbout) {
+  Settings("attribution.json", R"({"appToken": "t", "authorizationStatus": 7, "authorisationSeconds": 1})");
+  StartWorld();
+  LocalAttributionClient& client = attribution();
+  EXPECT_TRUE(world->Logged(engine::LogType::Warning, "\"authorizationStatus\" is 7"));
+  EXPECT_TRUE(world->Logged(engine::LogType::Warning, "\"authorisationSeconds\" is not one of its settings"));
+  std::atomic<int> answered{-1};
+  client.RequestTrackingAuthorization([&answered](int status) { answered = status; });
+  world->StepSeconds(0.6);
+  EXPECT_EQ(answered.load(), 3) << "authorized, the default";
+}

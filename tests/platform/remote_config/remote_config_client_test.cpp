@@ -12,6 +12,7 @@
 #include "engine/core/application.h"
 #include "platform/installations_client.h"
 #include "platform/remote_config_client.h"
+#include "tests/support/package_services.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -116,17 +117,17 @@ class LocalRemoteConfigTest : public ::testing::Test {
     return *local;
   }
 
-  // Fetches and, when that worked, activates; waits for the worker's answers.
+  // Fetches and, when that worked, activates; steps the world until the worker answers.
   std::pair<TaskResult, std::optional<TaskResult>> FetchAndActivate(LocalRemoteConfigClient& client) {
     auto fetched = std::make_shared<Answer>();
     client.FetchAsync(0, [fetched](TaskResult r) { fetched->Set(std::move(r)); });
-    EXPECT_TRUE(client.WaitIdle(5.0));
+    StepUntil(*m_world, [&] { return fetched->Get().has_value(); });
     std::optional<TaskResult> fetch = fetched->Get();
     EXPECT_TRUE(fetch.has_value());
     if (!fetch || !fetch->completed()) return {fetch.value_or(TaskResult::Cancel()), std::nullopt};
     auto activated = std::make_shared<Answer>();
     client.ActivateAsync([activated](TaskResult r) { activated->Set(std::move(r)); });
-    EXPECT_TRUE(client.WaitIdle(5.0));
+    StepUntil(*m_world, [&] { return activated->Get().has_value(); });
     return {*fetch, activated->Get()};
   }
 
@@ -256,7 +257,7 @@ TEST(InstallationsClientTest, LocalTokenIsStableUntilAForcedRefresh) {
   local->GetTokenAsync(false, keep);
   local->GetTokenAsync(false, keep);
   local->GetTokenAsync(true, keep);
-  ASSERT_TRUE(local->WaitIdle(5.0));
+  world.StepSeconds(0.1);
   std::lock_guard lock(*mutex);
   ASSERT_EQ(tokens->size(), 3u);
   EXPECT_FALSE((*tokens)[0].empty());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/file.h"
 #include "platform/reachability.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -16,7 +18,7 @@ using engine::NetworkReachability;
 
 class LocalNetwork : public ::testing::Test {
  protected:
-  LocalNetwork() : m_folder(fs::temp_directory_path() / ("pellimore_network_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+  LocalNetwork() : m_folder(fs::temp_directory_path() / ("pellimore_network_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
   }
@@ -102,6 +104,24 @@ TEST_F(LocalNetwork, ABadFileLogsOneErrorAndCountsAsReachable) {
       reports += (entry.type == engine::LogType::Error || entry.type == engine::LogType::Warning) &&
                  entry.message.find("network.json") != std::string::npos;
     EXPECT_EQ(reports, 1);
+  }
+}
+
+TEST_F(LocalNetwork, SomethingElseInTheFilesPlaceIsReportedOnceAndCountsAsReachable) {
+  for (InTheWay what : {InTheWay::Folder, InTheWay::Fifo, InTheWay::Unreadable}) {
+    SCOPED_TRACE(Name(what));
+    Place(what, m_folder / "network.json");
+    TestWorld w(Options());
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Reachability::Poll(), NetworkReachability::ReachableViaLocalAreaNetwork);
+      w.StepSeconds(1.05);
+    }
+    EXPECT_EQ(Errors(w), 1);
+    fs::remove_all(m_folder / "network.json");
+    Write(Json("none"));
+    w.StepSeconds(1.05);
+    EXPECT_EQ(Reachability::Poll(), NetworkReachability::NotReachable) << "a file put in its place is read";
+    fs::remove(m_folder / "network.json");
   }
 }
 

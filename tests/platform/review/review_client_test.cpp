@@ -66,7 +66,7 @@ TEST_P(LocalReview, AnswersFromItsWorkerAsItsSettingsSay) {
     answers.requestAnswered = true;
     answers.thread = std::this_thread::get_id();
   });
-  ASSERT_TRUE(client->WaitIdle(5.0));
+  w.StepSeconds(client->requestSeconds() + 0.1);
   {
     std::lock_guard<std::mutex> lock(answers.mutex);
     ASSERT_TRUE(answers.requestAnswered);
@@ -79,7 +79,7 @@ TEST_P(LocalReview, AnswersFromItsWorkerAsItsSettingsSay) {
     std::lock_guard<std::mutex> lock(answers.mutex);
     answers.launchError = std::move(error);
   });
-  ASSERT_TRUE(client->WaitIdle(5.0));
+  w.StepSeconds(client->launchSeconds() + 0.1);
   std::lock_guard<std::mutex> lock(answers.mutex);
   ASSERT_TRUE(answers.launchError.has_value());
   EXPECT_EQ(*answers.launchError, c.launchError);

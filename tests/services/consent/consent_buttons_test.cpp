@@ -19,6 +19,7 @@
 #include "services/consent/register_consent.h"
 #include "services/consent/ump_debugger.h"
 #include "services/consent/ump_manager.h"
+#include "tests/support/picture_checks.h"
 #include "tests/support/test_world.h"
 
 using Kestrova::Ump::UMPManager;
@@ -146,7 +147,10 @@ TEST_F(UMPDebuggerTest, ThePanelShowsTheSavedIdsAndSetRegistersTheTextAsOneEeaTe
 
   auto screen = world.CaptureScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_FALSE(TestWorld::SavePng(*screen, "consent_debug_panel.png").empty());
+  TestWorld::SavePng(*screen, "consent_debug_panel.png");
+  EXPECT_TRUE(picture::EveryLabelFits(panel));
+  EXPECT_TRUE(picture::Shows(*screen, Field(panel)->gameObject()));
+  EXPECT_TRUE(picture::Shows(*screen, world.Find(panel->scene().name() + "/UMPDeviceIdInput/Panel/SetButton")));
 
   Field(panel)->SetText("dev-1,dev-2");
   ASSERT_TRUE(world.Tap(panel->scene().name() + "/UMPDeviceIdInput/Panel/SetButton"));

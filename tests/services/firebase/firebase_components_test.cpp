@@ -175,7 +175,8 @@ TEST(FirebaseLocalStandInTest, ReadinessComesFromTheWorkerAndIsRaisedOnTheMainTh
       ASSERT_NE(FirebaseManager::instance(), nullptr);
       auto* client = dynamic_cast<LocalAnalyticsClient*>(&AnalyticsClient::Current());
       ASSERT_NE(client, nullptr);
-      ASSERT_TRUE(client->WaitIdle(5.0));
+      // The clock alone moves: the worker answers, and the answer waits for the next frame.
+      world.realClock().Advance(client->checkSeconds());
       EXPECT_TRUE(heard.empty()) << "raised on the main thread's next frame";
       world.Step();
       EXPECT_EQ(heard, std::vector<bool>{c.ready});

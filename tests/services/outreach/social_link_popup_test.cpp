@@ -20,6 +20,7 @@
 #include "services/outreach/register_outreach.h"
 #include "services/outreach/social_link_popup_controller.h"
 #include "tests/app/navigation_harness.h"
+#include "tests/support/picture_checks.h"
 #include "tests/services/outreach/outreach_fixture.h"
 
 using outreach_test::ServicesFolder;
@@ -115,9 +116,13 @@ TEST_F(SocialPopupPicture, LooksRightInLongAndNonLatinLanguages) {
     LocalizationController::SetLanguage(language);
     Open();
     w.Step(2);
-    auto picture = w.CaptureScreen();
-    ASSERT_NE(picture, nullptr);
-    EXPECT_FALSE(TestWorld::SavePng(*picture, std::string("social_link_popup_") + language + ".png").empty());
+    auto shot = w.CaptureScreen();
+    ASSERT_NE(shot, nullptr);
+    TestWorld::SavePng(*shot, std::string("social_link_popup_") + language + ".png");
+    EXPECT_TRUE(picture::EveryLabelFits(w.Find("SocialLinkPopup/Canvas")));
+    for (const char* part : {"Header/Title", "Message", "CloseButton", "FanpageButton/Glyph", "FanpageButton/Label",
+                             "DiscordButton/Glyph", "DiscordButton/Label"})
+      EXPECT_TRUE(picture::Shows(*shot, w.Find(std::string("SocialLinkPopup/Canvas/Panel/") + part)));
     Manager::Close();
     ASSERT_TRUE(StepUntil([&] { return Manager::stackCount() == 1 && !Loaded(); }));
   }

@@ -78,6 +78,19 @@ TEST(ThemeBaker, BakesThemeAssetsAndTheirAtlasesFromAFixture) {
   EXPECT_TRUE(log.Of(engine::LogType::Error).empty());
 }
 
+TEST(ThemeBaker, ASpriteThatDrawsWordsFailsTheBakeAndIsLeftOut) {
+  TempFolder content, package;
+  WriteFixture(content.path());
+  WriteText(content.path() / "themes/atlases/alpha/Icons/sign.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="20"><text y="16">Start</text></svg>)");
+  LogCapture log;
+  Bake bake = BakeInto(content.path(), package.path());
+  EXPECT_FALSE(bake.ok);
+  EXPECT_TRUE(log.Has(engine::LogType::Error, "sign.svg: draws words"));
+  auto index = nlohmann::json::parse(ReadBytes(package.path() / "ThemedSpriteAtlases/alpha/Icons.atlas.json"));
+  for (const auto& sprite : index["sprites"]) EXPECT_NE(sprite["name"], "sign");
+}
+
 TEST(ThemeBaker, TheGameLoadsWhatItBakes) {
   TempFolder content;
   WriteFixture(content.path());
