@@ -3,10 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/localization/localization_content.h"
 #include "app/popup/popup_controller.h"
-#include "app/view/manager.h"
-#include "app/view/manager_object.h"
 #include "data/const.h"
 #include "data/equip_slot_save_data.h"
 #include "data/sql_database_wrapper.h"
@@ -22,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/dolls/doll_fixture.h"
+#include "tests/support/screens/screen_test.h"
 
 namespace doll_test {
 namespace {
@@ -246,12 +244,15 @@ TEST_F(CosmeticDisplays, AnEffectPaintsItsParticlesAndAnEmptyEffectShowsNone) {
   EXPECT_EQ(display->transform()->childCount(), 0);
 }
 
-TEST_F(CosmeticDisplays, SavingWritesThePositionBackAndRefusesAnItemWithoutAnId) {
-  RegisterLocalization(tw().world());
-  Zel::View::RegisterManagerObjectTemplate(tw().world());
-  RegisterPopupScene(tw().world());
-  GenericCosmeticDisplay* display = SpriteDisplay();
-  CosmeticItemData item = Item(601);
+// The design tool's save, over the game's shell for its message popup.
+class CosmeticDisplaySaving : public ScreenTest {};
+
+TEST_F(CosmeticDisplaySaving, WritesThePositionBackAndRefusesAnItemWithoutAnId) {
+  engine::GameObject* object = engine::GameObject::Create("Background");
+  object->AddComponent<engine::SpriteRenderer>();
+  auto* display = object->AddComponent<GenericCosmeticDisplay>();
+  display->spriteRenderer = object->GetComponent<engine::SpriteRenderer>();
+  CosmeticItemData item = *SQLDatabaseWrapper::GetCosmeticItemData(601);
   display->Setup(&item, nullptr, true);
   display->transform()->SetLocalPosition({0.25f, 1.75f, 3.f});
   display->SaveData();
@@ -263,15 +264,12 @@ TEST_F(CosmeticDisplays, SavingWritesThePositionBackAndRefusesAnItemWithoutAnId)
   unsaved.id = 0;
   display->Setup(&unsaved, nullptr, true);
   display->SaveData();
-  PopupController* popup = nullptr;
-  for (int i = 0; i < 60 && popup == nullptr; ++i) {
-    tw().Step();
-    popup = dynamic_cast<PopupController*>(Zel::View::Manager::TopController());
-  }
-  ASSERT_NE(popup, nullptr);
-  ASSERT_NE(popup->popupData(), nullptr);
-  EXPECT_EQ(popup->popupData()->type, PopupType::OK);
-  EXPECT_EQ(popup->popupData()->text, "Save item data failed, invalid ID 0");
+  ASSERT_TRUE(StepUntil([this] { return Top<PopupController>() != nullptr; }));
+  const PopupData* message = Top<PopupController>()->popupData();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->type, PopupType::OK);
+  EXPECT_EQ(message->title, "Notice");
+  EXPECT_EQ(message->text, "Save item data failed, invalid ID 0");
 }
 
 }  // namespace

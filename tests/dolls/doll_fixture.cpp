@@ -1,6 +1,5 @@
 #include "tests/dolls/doll_fixture.h"
 
-#include <cstdlib>
 #include <ostream>
 
 #include "app/ui_kit.h"
@@ -102,24 +101,24 @@ void DollWorld::Listen(ICharacterCosmeticControl* doll, std::vector<Equip>& equi
       [&equips](CosmeticCategories category, const CosmeticItemData& item) { equips.push_back({category, item.id}); });
 }
 
-std::vector<PartsCosmeticControl*> DollWorld::PartsOf(ICharacterCosmeticControl* doll) {
+std::vector<PartsCosmeticControl*> PartsOf(ICharacterCosmeticControl* doll) {
   auto* composite = dynamic_cast<MultiCharacterCosmeticControl*>(doll);
   return composite != nullptr ? composite->Parts() : std::vector<PartsCosmeticControl*>{};
 }
 
-PartsCosmeticControl* DollWorld::Part(ICharacterCosmeticControl* doll, const std::string& name) {
+PartsCosmeticControl* Part(ICharacterCosmeticControl* doll, const std::string& name) {
   for (PartsCosmeticControl* part : PartsOf(doll)) {
     if (part->gameObject()->name() == name) return part;
   }
   return nullptr;
 }
 
-engine::SkeletonInstance* DollWorld::RigOf(ICharacterCosmeticControl* doll) {
+engine::SkeletonInstance* RigOf(ICharacterCosmeticControl* doll) {
   if (auto* single = dynamic_cast<CharacterCosmeticControl*>(doll)) return single->Rig();
   return nullptr;
 }
 
-std::vector<std::pair<std::string, std::string>> DollWorld::Shown(const engine::SkeletonInstance* rig) {
+std::vector<std::pair<std::string, std::string>> Shown(const engine::SkeletonInstance* rig) {
   std::vector<std::pair<std::string, std::string>> shown;
   if (rig == nullptr || rig->skeleton() == nullptr) return shown;
   for (const engine::Slot& slot : rig->skeleton()->slots()) {
@@ -131,29 +130,6 @@ std::vector<std::pair<std::string, std::string>> DollWorld::Shown(const engine::
 std::shared_ptr<engine::Texture2D> DollWorld::Frame() {
   m_world->Step();
   return m_world->CaptureScreen();
-}
-
-int DrawnPixels(const engine::Texture2D& screen, int x0, int y0, int x1, int y1, engine::Color32 background) {
-  int drawn = 0;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      engine::Color32 p = screen.GetPixel32(x, y);
-      int d = std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
-      if (d > 12) ++drawn;
-    }
-  }
-  return drawn;
-}
-
-int ChangedPixels(const engine::Texture2D& a, const engine::Texture2D& b, int x0, int y0, int x1, int y1) {
-  int changed = 0;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      engine::Color32 p = a.GetPixel32(x, y), q = b.GetPixel32(x, y);
-      if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 12) ++changed;
-    }
-  }
-  return changed;
 }
 
 }  // namespace doll_test

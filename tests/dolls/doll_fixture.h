@@ -11,7 +11,6 @@
 #include "data/character_data.h"
 #include "dolls/doll_factory.h"
 #include "engine/core/math.h"
-#include "engine/render/texture.h"
 #include "tests/support/test_world.h"
 
 namespace engine {
@@ -41,6 +40,14 @@ CharacterData Wearing(const std::vector<std::pair<CosmeticCategories, int>>& ite
 std::vector<std::pair<CosmeticCategories, int>> SlotItems(const CharacterData& record);
 int ItemIn(const CharacterData& record, CosmeticCategories category);
 
+// The parts of a split doll, back to front; none for a single rig.
+std::vector<PartsCosmeticControl*> PartsOf(ICharacterCosmeticControl* doll);
+PartsCosmeticControl* Part(ICharacterCosmeticControl* doll, const std::string& name);
+// The rig of a single doll; null for a split one.
+engine::SkeletonInstance* RigOf(ICharacterCosmeticControl* doll);
+// The pictures the rig shows now, by slot name (slots that show nothing left out).
+std::vector<std::pair<std::string, std::string>> Shown(const engine::SkeletonInstance* rig);
+
 // A headless world over the baked package with the doll templates registered, a camera
 // looking at the origin and a screen canvas. Draws real pixels when Pictures() says so.
 class DollWorld : public testing::Test {
@@ -66,14 +73,6 @@ class DollWorld : public testing::Test {
   CharacterData& RecordOf(ICharacterCosmeticControl* doll);
   // Records every OnItemEquip of the doll into `equips`.
   void Listen(ICharacterCosmeticControl* doll, std::vector<Equip>& equips);
-  // The parts of a split doll, back to front.
-  static std::vector<PartsCosmeticControl*> PartsOf(ICharacterCosmeticControl* doll);
-  static PartsCosmeticControl* Part(ICharacterCosmeticControl* doll, const std::string& name);
-  // The rig of a single doll, or of a split doll's part.
-  static engine::SkeletonInstance* RigOf(ICharacterCosmeticControl* doll);
-  // Attachment names the rig shows now, by slot name (slots that show nothing left out).
-  static std::vector<std::pair<std::string, std::string>> Shown(const engine::SkeletonInstance* rig);
-
   // Steps a frame and answers the screen.
   std::shared_ptr<engine::Texture2D> Frame();
 
@@ -83,11 +82,5 @@ class DollWorld : public testing::Test {
   engine::Canvas* m_canvas = nullptr;  // not owning
   std::vector<std::unique_ptr<CharacterData>> m_records;
 };
-
-// The pixels of `screen` inside a rectangle that differ from `background` by more than a
-// little: what is drawn there.
-int DrawnPixels(const engine::Texture2D& screen, int x0, int y0, int x1, int y1, engine::Color32 background);
-// Pixels that differ between two pictures of one size in a rectangle.
-int ChangedPixels(const engine::Texture2D& a, const engine::Texture2D& b, int x0, int y0, int x1, int y1);
 
 }  // namespace doll_test

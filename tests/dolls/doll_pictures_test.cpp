@@ -12,6 +12,7 @@
 #include "engine/skeletal/animation_state.h"
 #include "engine/skeletal/skeleton_instance.h"
 #include "tests/dolls/doll_fixture.h"
+#include "tests/support/picture_checks.h"
 
 namespace doll_test {
 namespace {
@@ -21,12 +22,11 @@ using C = CosmeticCategories;
 // 540 × 960 with the doll's feet near the bottom, one art pixel to 0.74 screen pixels: a
 // world doll at (0, -6) under 13 units of view, a canvas doll sized and placed to match on
 // the 1080 × 1920 canvas (drawn at half size).
-struct Box {
-  int x0, y0, x1, y1;
-};
-constexpr Box kDoll{150, 40, 390, 930};       // the whole doll, world or canvas
-constexpr Box kTorso{235, 420, 305, 500};     // between the shoulders and the waist
-constexpr Box kBesideTorso{60, 470, 110, 600};  // left of the arm, where only wings reach
+using picture::Region;
+constexpr Region kDoll{150, 40, 240, 890};       // the whole doll, world or canvas
+constexpr Region kTorso{235, 420, 70, 80};       // between the shoulders and the waist
+constexpr Region kBesideTorso{60, 470, 50, 130};  // left of the arm, where only wings reach
+constexpr int Area(Region r) { return r.width * r.height; }
 
 const std::vector<std::pair<C, int>> kParty = {{C::skin, 47}, {C::hair_f, 581}, {C::hair_b, 325}, {C::eyes, 532},
                                                {C::tshirt, 302}, {C::skirt, 331}, {C::pants, 11}, {C::sock, 362},
@@ -57,14 +57,6 @@ class DollPictures : public DollWorld {
       rig->timeScale = 0.f;
     }
   }
-  engine::Color32 Background() { return engine::Color32::From(camera()->backgroundColor); }
-  int Drawn(const engine::Texture2D& screen, Box box) {
-    return DrawnPixels(screen, box.x0, box.y0, box.x1, box.y1, Background());
-  }
-  static int Area(Box box) { return (box.x1 - box.x0) * (box.y1 - box.y0); }
-  static int Changed(const engine::Texture2D& a, const engine::Texture2D& b, Box box) {
-    return ChangedPixels(a, b, box.x0, box.y0, box.x1, box.y1);
-  }
   std::shared_ptr<engine::Texture2D> Picture(const std::string& name) {
     auto screen = Frame();
     EXPECT_NE(screen, nullptr);
@@ -86,27 +78,27 @@ TEST_F(DollPictures, EveryDollIsDrawnAndTwoOutfitsDifferOnTheTorso) {
       {DollView::Canvas, DollRig::Single, "canvas_single"},
       {DollView::Canvas, DollRig::Split, "canvas_split"},
   };
+  auto empty = Frame();  // the stage without a doll
   for (const auto& d : dolls) {
     SCOPED_TRACE(d.name);
     ICharacterCosmeticControl* doll = Place(d.view, d.rig, kParty);
     Still(doll);
     auto party = Picture(std::string("doll_") + d.name + "_party");
-    EXPECT_GT(Drawn(*party, kDoll), Area(kDoll) / 4) << "the doll's area is drawn";
-    EXPECT_GT(Drawn(*party, kTorso), Area(kTorso) * 9 / 10) << "the probe looks at the doll";
-    EXPECT_GT(Drawn(*party, kBesideTorso), Area(kBesideTorso) / 8) << "the wings show beside the body";
+    EXPECT_TRUE(picture::Differ(*empty, *party, kDoll, Area(kDoll) / 4)) << "the doll's area is drawn";
+    EXPECT_TRUE(picture::Differ(*empty, *party, kTorso, Area(kTorso) * 9 / 10)) << "the probe looks at the doll";
+    EXPECT_TRUE(picture::Differ(*empty, *party, kBesideTorso, Area(kBesideTorso) / 8)) << "the wings show";
 
     doll->Setup(RecordOf(doll) = Wearing(kSundress));
     Still(doll);
     auto sundress = Picture(std::string("doll_") + d.name + "_sundress");
-    EXPECT_GT(Changed(*party, *sundress, kTorso), Area(kTorso) / 2) << "another outfit, another torso";
-    EXPECT_LT(Drawn(*sundress, kBesideTorso), Area(kBesideTorso) / 50) << "no wing pixels are left";
+    EXPECT_TRUE(picture::Differ(*party, *sundress, kTorso, Area(kTorso) / 2)) << "another outfit, another torso";
+    EXPECT_TRUE(picture::Same(*empty, *sundress, kBesideTorso)) << "no wing pixels are left";
 
     // The same as a doll that never wore wings.
     doll->GetGameObject()->SetActive(false);
     ICharacterCosmeticControl* fresh = Place(d.view, d.rig, kSundress);
     Still(fresh);
-    auto never = Frame();
-    EXPECT_LT(Changed(*sundress, *never, kDoll), 20);
+    EXPECT_TRUE(picture::Same(*sundress, *Frame(), kDoll));
     fresh->GetGameObject()->SetActive(false);
   }
 }
@@ -121,7 +113,7 @@ TEST_F(DollPictures, ASplitDollDrawsWhatTheSingleRigDraws) {
     Still(split);
     auto two = Frame();
     split->GetGameObject()->SetActive(false);
-    EXPECT_LT(Changed(*one, *two, kDoll), 20) << "the parts layer as the whole rig does";
+    EXPECT_TRUE(picture::Same(*one, *two, kDoll)) << "the parts layer as the whole rig does";
   }
 }
 
@@ -140,8 +132,8 @@ TEST_F(DollPictures, PosesFreezeWhereTheirActionIsAtTheirTime) {
       auto posed = Picture(std::string("doll_pose_") + p.name + (view == DollView::World ? "_world" : "_canvas"));
       tw().StepSeconds(0.5);
       auto later = Frame();
-      EXPECT_GT(Changed(*standing, *posed, kDoll), 3000) << p.name << ": the pose shows";
-      EXPECT_EQ(Changed(*posed, *later, kDoll), 0) << p.name << ": and stays";
+      EXPECT_TRUE(picture::Differ(*standing, *posed, kDoll, 3000)) << p.name << ": the pose shows";
+      EXPECT_TRUE(picture::Same(*posed, *later, kDoll, 0)) << p.name << ": and stays";
       doll->GetGameObject()->SetActive(false);
     }
   }

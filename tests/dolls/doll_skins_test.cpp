@@ -107,11 +107,11 @@ TEST_F(DollSkins, ASplitDollShowsWhatTheSingleRigShowsEachPartItsOwn) {
   for (const auto& outfit : outfits) {
     ICharacterCosmeticControl* single = Spawn(DollView::World, DollRig::Single, Wearing(outfit));
     ICharacterCosmeticControl* split = Spawn(DollView::World, DollRig::Split, Wearing(outfit));
-    auto whole = DollWorld::Shown(RigOf(single));
-    using Shown = std::multiset<std::pair<std::string, std::string>>;
-    Shown parts;
+    auto whole = Shown(RigOf(single));
+    using Pictures = std::multiset<std::pair<std::string, std::string>>;
+    Pictures parts;
     for (PartsCosmeticControl* part : PartsOf(split)) {
-      auto shown = DollWorld::Shown(part->Rig());
+      auto shown = Shown(part->Rig());
       for (const auto& [slot, picture] : shown) {
         parts.insert({slot, picture});
         C category = Const::IntToCategory(0);
@@ -123,7 +123,7 @@ TEST_F(DollSkins, ASplitDollShowsWhatTheSingleRigShowsEachPartItsOwn) {
         }
       }
     }
-    EXPECT_EQ(parts, Shown(whole.begin(), whole.end()));
+    EXPECT_EQ(parts, Pictures(whole.begin(), whole.end()));
     single->GetGameObject()->SetActive(false);
     split->GetGameObject()->SetActive(false);
   }
