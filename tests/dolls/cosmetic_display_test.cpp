@@ -18,7 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "tests/dolls/doll_fixture.h"
+#include "tests/support/dolls/doll_world.h"
 #include "tests/support/screens/screen_test.h"
 
 namespace doll_test {

@@ -11,7 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/skeletal/animation_state.h"
 #include "engine/skeletal/skeleton_instance.h"
-#include "tests/dolls/doll_fixture.h"
+#include "tests/support/dolls/doll_world.h"
 
 namespace doll_test {
 namespace {

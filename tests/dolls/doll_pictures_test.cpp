@@ -11,7 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/skeletal/animation_state.h"
 #include "engine/skeletal/skeleton_instance.h"
-#include "tests/dolls/doll_fixture.h"
+#include "tests/support/dolls/doll_world.h"
 #include "tests/support/picture_checks.h"
 
 namespace doll_test {

@@ -12,7 +12,7 @@
 #include "dolls/parts_cosmetic_control.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "tests/dolls/doll_fixture.h"
+#include "tests/support/dolls/doll_world.h"
 #include "tests/support/screens/screen_test.h"
 
 namespace doll_test {

@@ -9,7 +9,7 @@
 #include "dolls/i_character_cosmetic_control.h"
 #include "dolls/parts_cosmetic_control.h"
 #include "engine/core/game_object.h"
-#include "tests/dolls/doll_fixture.h"
+#include "tests/support/dolls/doll_world.h"
 
 namespace doll_test {
 namespace {

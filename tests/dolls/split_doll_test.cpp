@@ -10,7 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/skeletal/skeleton_instance.h"
 #include "engine/skeletal/skeleton_renderer.h"
-#include "tests/dolls/doll_fixture.h"
+#include "tests/support/dolls/doll_world.h"
 
 namespace doll_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/dolls/doll_fixture.h"
+#include "tests/support/dolls/doll_world.h"
 
 #include <ostream>
 
