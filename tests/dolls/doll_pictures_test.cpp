@@ -38,11 +38,20 @@ class DollPictures : public DollWorld {
  protected:
   bool Pictures() const override { return true; }
 
+  // The outfit with one hair colour for the front and the back hair, as the picker gives.
+  static CharacterData Styled(const std::vector<std::pair<C, int>>& outfit) {
+    CharacterData record = Wearing(outfit);
+    const engine::Color hair = &outfit == &kParty ? engine::Color(0.55f, 0.45f, 0.95f, 1.f)
+                                                  : engine::Color(0.62f, 0.4f, 0.26f, 1.f);
+    record.GetEquipSlot(C::hair_f).SetColor(hair, true);
+    record.GetEquipSlot(C::hair_b).SetColor(hair, true);
+    return record;
+  }
   ICharacterCosmeticControl* Place(DollView view, DollRig rig, const std::vector<std::pair<C, int>>& outfit) {
     // Canvas units for one rig pixel, so that the canvas doll shows as large as the world's.
     constexpr float kCanvasScale = 960.f / 13.f / 100.f * 1920.f / 960.f;
-    if (view == DollView::World) return Spawn(view, rig, Wearing(outfit), {0.f, -6.f, 0.f});
-    return Spawn(view, rig, Wearing(outfit), {0.f, -6.f / 13.f * 1920.f, 0.f}, kCanvasScale);
+    if (view == DollView::World) return Spawn(view, rig, Styled(outfit), {0.f, -6.f, 0.f});
+    return Spawn(view, rig, Styled(outfit), {0.f, -6.f / 13.f * 1920.f, 0.f}, kCanvasScale);
   }
   // The setup pose, held: two pictures of one doll then differ only by what it wears.
   static void Still(ICharacterCosmeticControl* doll) {
@@ -88,7 +97,7 @@ TEST_F(DollPictures, EveryDollIsDrawnAndTwoOutfitsDifferOnTheTorso) {
     EXPECT_TRUE(picture::Differ(*empty, *party, kTorso, Area(kTorso) * 9 / 10)) << "the probe looks at the doll";
     EXPECT_TRUE(picture::Differ(*empty, *party, kBesideTorso, Area(kBesideTorso) / 8)) << "the wings show";
 
-    doll->Setup(RecordOf(doll) = Wearing(kSundress));
+    doll->Setup(RecordOf(doll) = Styled(kSundress));
     Still(doll);
     auto sundress = Picture(std::string("doll_") + d.name + "_sundress");
     EXPECT_TRUE(picture::Differ(*party, *sundress, kTorso, Area(kTorso) / 2)) << "another outfit, another torso";
