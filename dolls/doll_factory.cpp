@@ -70,6 +70,7 @@ engine::GameObject* CreateSingle(DollView view, engine::Transform* parent, const
   auto* control = root->AddComponent<CharacterCosmeticControl>();
   Wire(control, setup, anim, bones);
   if (view == DollView::Canvas) {
+    root->SetLayer(engine::LayerMask::NameToLayer("UI"));
     root->AddComponent<engine::RectTransform>();
     auto* graphic = root->AddComponent<engine::SkeletonGraphic>();
     graphic->raycastTarget = false;
@@ -91,7 +92,10 @@ engine::GameObject* CreateSingle(DollView view, engine::Transform* parent, const
 engine::GameObject* CreateSplit(DollView view, engine::Transform* parent, const std::string& name) {
   const DollSetup& setup = DollSetup::Get();
   engine::GameObject* root = CreateAsleep(name, parent);
-  if (view == DollView::Canvas) root->AddComponent<engine::RectTransform>();
+  if (view == DollView::Canvas) {
+    root->SetLayer(engine::LayerMask::NameToLayer("UI"));
+    root->AddComponent<engine::RectTransform>();
+  }
   auto* composite = root->AddComponent<MultiCharacterCosmeticControl>();
   engine::ParticleSystem* effect = view == DollView::World ? CreateChangeEffect(root->transform()) : nullptr;
   if (setup.parts.empty()) engine::Debug::LogError("The doll's setup file lists no parts: a split doll draws nothing");
@@ -106,6 +110,7 @@ engine::GameObject* CreateSplit(DollView view, engine::Transform* parent, const 
     Wire(part, setup, anim, bones);
     part->rigAssetName = partSetup.rigAssetName;
     if (view == DollView::Canvas) {
+      object->SetLayer(root->layer());
       object->AddComponent<engine::RectTransform>();
     } else {
       auto* rig = object->AddComponent<engine::SkeletonRenderer>();
