@@ -129,12 +129,13 @@ function(pellimore_finish_modules)
       add_executable(${name}_tests ${sources})
       target_link_libraries(${name}_tests PRIVATE ${target} pellimore_tests_support GTest::gtest_main pellimore_warnings)
       # Fixtures of their own under tests/support (tests/support/screens) are linked by the
-      # test binaries whose sources include them.
+      # test binaries whose sources or helper headers include them.
+      file(GLOB_RECURSE helpers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
       foreach(fixture IN LISTS modules)
         if(NOT fixture MATCHES "^tests/support/")
           continue()
         endif()
-        foreach(source IN LISTS sources)
+        foreach(source IN LISTS sources helpers)
           file(STRINGS ${source} uses REGEX "#[ \t]*include[ \t]*\"${fixture}/" LIMIT_COUNT 1)
           if(uses)
             pellimore_module_target(${fixture} fixture_target)

@@ -189,6 +189,73 @@ TEST_F(RigBakeTest, TheSetupFileNamesColourSlotsActionsAndBones) {
   EXPECT_EQ(setup["bonesByCategory"]["skin"], "hip") << "the skin's bone is the hip, as the game expects";
 }
 
+TEST_F(RigBakeTest, EachPartBakesARigOfItsOwnSlotsAndSkinsOverEveryBone) {
+  WriteText(content / "rig" / "doll" / "parts.tsv",
+            "part\tcategories\nhats\that\nbody\tskin, hat\nbody\tpet\n");
+  WriteText(content / "rig" / "doll" / "animations" / "action_hop.json",
+            R"({"duration": 1.2, "slots": {"hat_head": {"attachment": [{"time": 0.5, "name": null}]}}})");
+  std::vector<std::string> files;
+  nlohmann::json whole = Bake(files);
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, "hat is in part hats already"));
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, "part \"body\" is listed twice"));
+  // hat_back, body_head, hat_head: the hats' slots are not one run, and the body draws
+  // between them.
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, "slots of part hats are not one run"));
+
+  auto hats = nlohmann::json::parse(ReadBytes(package / "SpineAssets/Doll/doll_hats.rig.json"), nullptr, false);
+  auto body = nlohmann::json::parse(ReadBytes(package / "SpineAssets/Doll/doll_body.rig.json"), nullptr, false);
+  ASSERT_TRUE(hats.is_object());
+  ASSERT_TRUE(body.is_object());
+  EXPECT_EQ(hats["bones"], whole["bones"]);
+  EXPECT_EQ(hats["animations"]["idle"], whole["animations"]["idle"]);
+  ASSERT_EQ(hats["slots"].size(), 2u);
+  EXPECT_EQ(hats["slots"][0]["name"], "hat_back");
+  EXPECT_EQ(hats["slots"][1]["name"], "hat_head");
+  EXPECT_EQ(hats["skins"]["hat/hat_380"], whole["skins"]["hat/hat_380"]) << "the same pictures";
+  EXPECT_FALSE(hats["skins"].contains("body_base"));
+  ASSERT_EQ(body["slots"].size(), 1u);
+  EXPECT_TRUE(body["skins"].contains("body_base"));
+  EXPECT_FALSE(body["skins"].contains("hat/hat_380"));
+  EXPECT_TRUE(hats["animations"]["action_hop"].contains("slots")) << "a part keys its own slots";
+  EXPECT_FALSE(body["animations"]["action_hop"].contains("slots")) << "and no others";
+  std::string error;
+  EXPECT_NE(engine::SkeletonData::Parse(hats.dump(), "doll_hats", "SpineAssets/Doll", &error), nullptr) << error;
+  EXPECT_NE(engine::SkeletonData::Parse(body.dump(), "doll_body", "SpineAssets/Doll", &error), nullptr) << error;
+
+  auto setup = nlohmann::json::parse(ReadBytes(package / "SpineAssets/Doll/doll_setup.json"), nullptr, false);
+  EXPECT_EQ(setup["parts"], nlohmann::json::parse(R"([
+      {"name": "hats", "rigAssetName": "Doll/doll_hats", "categories": ["hat"]},
+      {"name": "body", "rigAssetName": "Doll/doll_body", "categories": ["skin"]}])"));
+}
+
+TEST_F(RigBakeTest, PartsThatWouldDrawOutOfOrderOrSplitWhatChangesTogetherAreWarnedOf) {
+  struct Case {
+    const char* parts;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"part\tcategories\nall\tskin hat\n", ""},
+      {"part\tcategories\nall\tskin\n", "slot hat_head (hat) is in no part"},
+      {"part\tcategories\nx y\tskin hat\n", "wants a name of letters"},
+      {"part\tcategories\nall\tskin hat tshirt\ntops\tpants\n", "pants and tshirt change together"},
+      {"part\tcategories\nall\tskin hat hair_f\n", "hair_b and hair_f change together"},
+      {"part\tcategories\nall\tskin hat unicorn\n", "\"unicorn\" is not a category"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parts);
+    WriteText(content / "rig" / "doll" / "parts.tsv", c.parts);
+    log.Clear();
+    ASSERT_TRUE(baker::LoadRigSource(content / "rig" / "doll"));
+    if (*c.warning == 0) {
+      for (const auto& warning : log.Of(engine::LogType::Warning)) {
+        EXPECT_EQ(warning.find("parts.tsv"), std::string::npos) << warning;
+      }
+    } else {
+      EXPECT_TRUE(log.Has(engine::LogType::Warning, c.warning));
+    }
+  }
+}
+
 // A hidden slot is a second place for a piece: empty in the setup pose, it holds the same
 // attachment as the piece's slot in every skin, for an animation to show it there.
 TEST_F(RigBakeTest, AHiddenSlotShowsItsPieceOnlyWhenAnAnimationAsks) {
@@ -262,6 +329,11 @@ TEST(RigBake, TheRealDollRigBakesWithoutWarnings) {
   auto rig = engine::SkeletonData::LoadFile((temp.path() / "SpineAssets/Doll/doll.rig.json").string(), "SpineAssets/Doll");
   ASSERT_NE(rig, nullptr);
   EXPECT_NE(rig->FindSkin("body_base"), nullptr);
+  for (const char* part : {"doll_wing", "doll_body"}) {
+    auto partRig = engine::SkeletonData::LoadFile((temp.path() / "SpineAssets/Doll" / (std::string(part) + ".rig.json")).string(),
+                                                  "SpineAssets/Doll");
+    EXPECT_NE(partRig, nullptr) << part;
+  }
 }
 
 }  // namespace

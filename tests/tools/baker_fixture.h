@@ -73,6 +73,7 @@ class LogCapture {
     }
     return out;
   }
+  void Clear() { m_messages.clear(); }
   bool Has(engine::LogType type, const std::string& fragment) const {
     for (const auto& message : Of(type)) {
       if (message.find(fragment) != std::string::npos) return true;
