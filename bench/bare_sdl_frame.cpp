@@ -2,9 +2,18 @@
 
 #include <cstdio>
 
+#ifdef PELLIMORE_BARE_WITH_MIXER
+#include <SDL_mixer.h>
+#endif
+
 // The floor for start-up benchmarks: SDL's software renderer on a memory surface of the
-// game's screen size, one cleared frame with a few filled rects, then exit.
+// game's screen size, one cleared frame with a few filled rects, then exit. Built a second
+// time linked with SDL_mixer, which it only asks for its version: the difference between
+// the two is what loading the mixer's libraries costs a process.
 int main() {
+#ifdef PELLIMORE_BARE_WITH_MIXER
+  if (Mix_Linked_Version() == nullptr) return 1;
+#endif
   if (SDL_Init(0) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;

@@ -60,9 +60,15 @@ void DrawQuads(benchmark::State& state, const Texture2D* texture, float size, fl
   state.counters["pixels"] = benchmark::Counter(40.0 * size * size, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A clear waits for what follows it (a picture over the whole screen leaves it out); the
+// one-pixel read makes each one happen.
 void BM_CpuClearScreen(benchmark::State& state) {
   CpuRenderBackend backend(kWidth, kHeight);
-  for (auto _ : state) backend.Clear(Color(0.9f, 0.8f, 0.85f, 1));
+  std::vector<Color32> pixel;
+  for (auto _ : state) {
+    backend.Clear(Color(0.9f, 0.8f, 0.85f, 1));
+    backend.ReadPixels(IntRect{0, 0, 1, 1}, pixel);
+  }
   state.counters["pixels"] = benchmark::Counter(kWidth * kHeight, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CpuClearScreen)->Unit(benchmark::kMicrosecond);

@@ -1,126 +1,42 @@
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "bench/process_runs.h"
 
-#include "tests/support/test_world.h"
-
-extern char** environ;
-
-// Process start to the title screen's first drawn frame, headless, with every local service
-// answering at once; and the floor beside it, a bare SDL program that draws one frame.
+// Whole-process figures of the game binary, each beside its floor in the same run: process
+// start to the title screen's first drawn frame against a bare SDL program that draws one
+// frame, and the CPU time of a long headless run against its wall time.
 // The game loads the title scene in its first frame and draws it in the same frame, so
 // `--frames 1` is the first frame that shows the title's objects.
 
 namespace {
 
-namespace fs = std::filesystem;
+using process_runs::DataFolders;
+using process_runs::InstantServices;
+using process_runs::Run;
 
-bool IsWaitMember(const std::string& key) {
-  for (const char* word : {"Seconds", "seconds", "Latency", "latency", "Delay", "delay"})
-    if (key.find(word) != std::string::npos) return true;
-  return false;
-}
-
-// Every number whose member names a wait, at any depth, becomes 0.
-void ZeroWaits(nlohmann::ordered_json& value) {
-  if (value.is_object()) {
-    for (auto it = value.begin(); it != value.end(); ++it) {
-      if (it.value().is_number() && IsWaitMember(it.key()))
-        it.value() = 0;
-      else
-        ZeroWaits(it.value());
-    }
-  } else if (value.is_array()) {
-    for (auto& item : value) ZeroWaits(item);
-  }
-}
-
-// A copy of the package's services folder with all latencies and delays set to 0.
-class InstantServices {
- public:
-  InstantServices() {
-    m_path = fs::temp_directory_path() / ("pellimore_bench_services_" + std::to_string(::getpid()));
-    std::error_code error;
-    fs::remove_all(m_path, error);
-    fs::copy(TestWorld::BakedPackage() / "Services", m_path, fs::copy_options::recursive, error);
-    if (error) std::fprintf(stderr, "startup_bench: cannot copy the services folder: %s\n", error.message().c_str());
-    for (const auto& entry : fs::recursive_directory_iterator(m_path, error)) {
-      if (entry.path().extension() != ".json") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-      if (json.is_discarded()) continue;
-      ZeroWaits(json);
-      std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << json.dump(2);
-    }
-  }
-  ~InstantServices() {
-    std::error_code error;
-    fs::remove_all(m_path, error);
-  }
-  InstantServices(const InstantServices&) = delete;
-  InstantServices& operator=(const InstantServices&) = delete;
-
-  const fs::path& path() const { return m_path; }
-
- private:
-  fs::path m_path;
-};
-
-// Runs the program to its end with its output thrown away; answers the seconds from spawn
-// to exit, or a negative number when it could not run or failed.
-double TimeRun(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1.0;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1.0;
-  const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
-  return std::chrono::duration<double>(end - start).count();
+std::vector<std::string> GameArgs(int frames, const InstantServices* services, const std::string& data) {
+  std::vector<std::string> args{PELLIMORE_GAME_BINARY, "--headless", "--frames", std::to_string(frames), "--data-dir",
+                                data};
+  if (services != nullptr) args.insert(args.end(), {"--services", services->path().string()});
+  return args;
 }
 
 void RunGame(benchmark::State& state, int frames) {
   InstantServices services;
-  const fs::path dataRoot = services.path().string() + "_data";
-  int run = 0;
+  DataFolders data("startup");
   for (auto _ : state) {
-    // A fresh data folder every run: each one is a first launch.
-    const fs::path data = dataRoot / std::to_string(run++);
-    const double seconds = TimeRun({PELLIMORE_GAME_BINARY, "--headless", "--frames", std::to_string(frames),
-                                    "--services", services.path().string(), "--data-dir", data.string()});
-    if (seconds < 0.0) {
+    const Run run = process_runs::Time(GameArgs(frames, &services, data.Next()));
+    if (!run.ok) {
       state.SkipWithError("the game did not run to its end");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(run.wall);
   }
-  std::error_code error;
-  fs::remove_all(dataRoot, error);
 }
 
 // Spawn to exit of the title's first drawn frame.
@@ -139,14 +55,76 @@ BENCHMARK(BM_StartupNoFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 // The floor: a bare SDL program that draws one frame on a software surface of the same size.
 void BM_BareSdlFrame(benchmark::State& state) {
   for (auto _ : state) {
-    const double seconds = TimeRun({PELLIMORE_BARE_SDL_BINARY});
-    if (seconds < 0.0) {
+    const Run run = process_runs::Time({PELLIMORE_BARE_SDL_BINARY});
+    if (!run.ok) {
       state.SkipWithError("the bare SDL program did not run to its end");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(run.wall);
   }
 }
 BENCHMARK(BM_BareSdlFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The title's first frame and the bare SDL frame in turn, so that both see the same machine:
+// "ratio" is the median of the pairs' ratios (the goal is 2.5 or less). The bare frame
+// linked with SDL_mixer runs in the same turns: "mixer_ms" is the median time its libraries
+// add to a start, and "ratio_without_mixer" the game's ratio with that time taken off, as
+// once the game loads them only when sound plays.
+void BM_StartupOverBareSdlPaired(benchmark::State& state) {
+  InstantServices services;
+  DataFolders data("paired");
+  std::vector<std::pair<double, double>> pairs, mixerPairs;
+  std::vector<double> mixer;
+  double game = 0, bare = 0;
+  for (auto _ : state) {
+    const Run a = process_runs::Time(GameArgs(1, &services, data.Next()));
+    const Run b = process_runs::Time({PELLIMORE_BARE_SDL_BINARY});
+    const Run c = process_runs::Time({PELLIMORE_BARE_SDL_MIXER_BINARY});
+    if (!a.ok || !b.ok || !c.ok) {
+      state.SkipWithError("a program did not run to its end");
+      break;
+    }
+    pairs.emplace_back(a.wall, b.wall);
+    mixerPairs.emplace_back(a.wall - (c.wall - b.wall), b.wall);
+    mixer.push_back(c.wall - b.wall);
+    game += a.wall;
+    bare += b.wall;
+    state.SetIterationTime(a.wall);
+  }
+  if (pairs.empty()) return;
+  state.counters["game_ms"] = game * 1e3 / static_cast<double>(pairs.size());
+  state.counters["bare_ms"] = bare * 1e3 / static_cast<double>(pairs.size());
+  state.counters["ratio"] = process_runs::MedianRatio(pairs);
+  state.counters["ratio_without_mixer"] = process_runs::MedianRatio(mixerPairs);
+  std::sort(mixer.begin(), mixer.end());
+  state.counters["mixer_ms"] = mixer[mixer.size() / 2] * 1e3;
+}
+BENCHMARK(BM_StartupOverBareSdlPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// CPU time over wall time of a 600-frame headless run (the title loading with the package's
+// own services), beside the same run drawn without helper threads: "cpu_over_wall" has a
+// goal of 1.3 or less.
+void BM_HeadlessRun600FramesCpuOverWall(benchmark::State& state) {
+  DataFolders data("cpu");
+  std::vector<std::pair<double, double>> helped, alone;
+  for (auto _ : state) {
+    const Run a = process_runs::Time(GameArgs(600, nullptr, data.Next()));
+    const Run b = process_runs::Time(GameArgs(600, nullptr, data.Next()), {"PELLIMORE_CPU_RENDER_THREADS=0"});
+    if (!a.ok || !b.ok) {
+      state.SkipWithError("the game did not run to its end");
+      break;
+    }
+    helped.emplace_back(a.cpu, a.wall);
+    alone.emplace_back(b.cpu, b.wall);
+    state.SetIterationTime(a.wall);
+  }
+  if (helped.empty()) return;
+  state.counters["cpu_over_wall"] = process_runs::MedianRatio(helped);
+  state.counters["no_helpers_cpu_over_wall"] = process_runs::MedianRatio(alone);
+  std::vector<std::pair<double, double>> walls;
+  for (size_t i = 0; i < helped.size(); ++i) walls.emplace_back(helped[i].second, alone[i].second);
+  state.counters["wall_over_no_helpers"] = process_runs::MedianRatio(walls);
+}
+BENCHMARK(BM_HeadlessRun600FramesCpuOverWall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace

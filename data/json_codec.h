@@ -243,6 +243,18 @@ class JsonCodec {
   static bool FromJson(JsonReader& reader, std::vector<T>& out, const JsonPath& path) {
     return ReadList(reader, out, path);
   }
+  // A list that may be null, which reads as none rather than as an empty list.
+  template <class T>
+  static bool FromJson(JsonReader& reader, std::optional<std::vector<T>>& out, const JsonPath& path) {
+    if (reader.Peek() == JsonReader::Kind::Null) {
+      out.reset();
+      return reader.ReadNull();
+    }
+    std::vector<T> list;
+    if (!ReadList(reader, list, path)) return false;
+    out = std::move(list);
+    return true;
+  }
   template <class T>
   static bool FromJson(JsonReader& reader, RecordList<T>& out, const JsonPath& path) {
     return ReadList(reader, out, path);

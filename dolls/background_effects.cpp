@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "dolls/prefab_cosmetic_display.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -237,6 +238,14 @@ engine::GameObject* BuildEffect(const EffectRecipe& recipe, engine::Transform* p
     }
   }
   if (recipe.warmUp > 0.f) root->AddComponent<BackgroundEffectWarmUp>()->seconds = recipe.warmUp;
+  // An effect display recolours the particles through this; white, the default, leaves
+  // them as drawn.
+  auto* modifier = root->AddComponent<SpecialEffectModifier>();
+  modifier->defaultColor = engine::Color::white();
+  engine::Ref<SpecialEffectModifier> self(modifier);
+  modifier->onColorChange = [self](engine::Color color) {
+    if (SpecialEffectModifier* live = self.Get()) live->SetParticleColor(color);
+  };
   return root;
 }
 

@@ -16,7 +16,8 @@ class Resources;
 // ParticleSystem child of the effect's root. An effect fills the 10.8 × 19.2 unit screen
 // around its root and starts full, as if it had been running for a while. Its colours are
 // in its particle pictures and its start colours are white, so that an effect display that
-// paints every system in one default colour of white leaves it as drawn.
+// paints every system in one default colour of white leaves it as drawn: its root carries a
+// SpecialEffectModifier whose default colour is white.
 //
 // Answers the template paths registered, in the recipe file's order; a missing or broken
 // recipe file registers nothing and logs an error, a broken effect or layer is left out

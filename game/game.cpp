@@ -14,9 +14,12 @@
 #include "game/title/main_controller.h"
 #include "app/tutorial/tutorial_templates.h"
 #include "app/view/manager_object.h"
-#include "dolls/background_effects.h"
+#include "dolls/register_dolls.h"
 #include "engine/core/world.h"
+#include "minigame/register_mini_game.h"
+#include "progression/register_progression.h"
 #include "services/register_services.h"
+#include "showroom/register_showroom.h"
 
 void RegisterGame(engine::World& world) {
   // Texts first: the database opens here, so the first scene's labels are already localized.
@@ -31,9 +34,13 @@ void RegisterGame(engine::World& world) {
   RegisterPopupScene(world);
   RegisterSettings(world);
   RegisterMaintenance(world);
-  RegisterBackgroundEffects(world.resources());
   RegisterServices(world);
   RegisterAds(world);
   RegisterAdHooks(world);
+  // The game modules, lowest first: each may use what the ones before it registered.
+  RegisterProgression(world);
+  RegisterDolls(world);
+  RegisterShowroom(world);
+  RegisterMiniGame(world);
   RegisterMainScene(world);
 }

@@ -92,5 +92,6 @@ int main(int argc, char** argv) {
   std::printf("pellimore: ran %lld frames headless (%.2f s of game time in %.2f s); scene '%s'; data folder %s\n",
               summary.frames, summary.gameSeconds, summary.realSeconds,
               engine::SceneManager::GetActiveScene().name().c_str(), world.config().dataPath.c_str());
+  std::printf("pellimore: %s\n", engine::FrameTimeLine(summary).c_str());
   return 0;
 }

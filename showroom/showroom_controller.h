@@ -3,23 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "data/character_data.h"
-
-// The hub's tabs; the number is the tab's index in its tab menu.
-enum class ShowroomTab { Character = 0, Room = 1, Friend = 2 };
-
-// What the hub is opened with (the payload of Scenes::Showroom).
-struct ShowroomSceneData {
-  ShowroomSceneData() = default;
-  explicit ShowroomSceneData(ShowroomTab tab) : tabToFocus(tab) {}
-
-  // A doll to put on the stage if it is not there yet.
-  std::optional<CharacterData> createdCharacter;
-  ShowroomTab tabToFocus = ShowroomTab::Character;
-  // The scene the player comes from.
-  std::string preScene;
-  bool playStudioButtonFx = false;
-};
+#include "data/showroom_scene_data.h"
 
 // The showroom hub's entry points. The hub screen itself is not in the game yet: until its
 // scene "Showroom" is registered, opening it says so in the log and leaves the caller's

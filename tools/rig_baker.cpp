@@ -27,6 +27,7 @@ using Json = nlohmann::ordered_json;
 constexpr int kSkin = 1;
 constexpr int kAction = 44;
 constexpr const char* kRigFolder = "SpineAssets/Doll";
+constexpr const char* kRigAssetFolder = "Doll";  // the same, as a rig asset name below "SpineAssets"
 
 // The categories the doll wears (the dress room's, in its order) and the scarf, which has
 // art though the dress room does not draw it.
@@ -75,8 +76,12 @@ class RigBaker {
     }
     CollectItems();
     CutDrawings();
-    Json rig = RigJson();
+    Json rig = RigJson(nullptr);
     WriteText(std::string(kRigFolder) + "/" + m_rig.name + ".rig.json", rig.dump(1) + "\n");
+    // A split doll's parts share the pictures of the whole rig, in the same folder.
+    for (const RigPart& part : m_rig.parts) {
+      WriteText(std::string(kRigFolder) + "/" + PartRigName(part) + ".rig.json", RigJson(&part).dump(1) + "\n");
+    }
     WriteText(std::string(kRigFolder) + "/" + m_rig.name + "_setup.json", SetupJson().dump(2) + "\n");
     if (m_missingArt > 0) {
       engine::Debug::Log("Doll rig: " + std::to_string(m_missingArt) + " items have no drawing yet and draw nothing");
@@ -209,7 +214,15 @@ class RigBaker {
 
   static double Round(double value) { return std::round(value * 100.0) / 100.0; }
 
-  Json RigJson() const {
+  std::string PartRigName(const RigPart& part) const { return m_rig.name + "_" + part.name; }
+
+  // The whole rig, or with `part` the rig of one part: every bone and animation, the slots
+  // and skins of the part's categories only.
+  Json RigJson(const RigPart* part) const {
+    auto holds = [part](int category) {
+      return part == nullptr ||
+             std::find(part->categories.begin(), part->categories.end(), category) != part->categories.end();
+    };
     Json rig;
     rig["rig"] = 1;
     rig["pixelsPerUnit"] = m_rig.pixelsPerUnit;
@@ -231,6 +244,7 @@ class RigBaker {
     rig["bones"] = std::move(bones);
     Json slots = Json::array();
     for (const auto& slot : m_rig.slots) {
+      if (!holds(slot.category)) continue;
       Json entry{{"name", slot.name}, {"bone", slot.bone}};
       if (!slot.hidden) entry["attachment"] = slot.name;
       slots.push_back(std::move(entry));
@@ -240,6 +254,7 @@ class RigBaker {
     Json skins = Json::object();
     skins["default"] = Json::object();
     for (const auto& item : m_items) {
+      if (!holds(item.category)) continue;
       Json skin = Json::object();
       auto cut = m_cut.find(item.pictureFolder);
       if (!item.pictureFolder.empty() && cut != m_cut.end()) {
@@ -266,6 +281,20 @@ class RigBaker {
       if (!animation.is_object()) {
         engine::Debug::LogWarning(file.string() + ": not a JSON object; the animation is left out");
         continue;
+      }
+      // A part keys only its own slots: the others are not in its rig.
+      if (part != nullptr && animation.contains("slots") && animation["slots"].is_object()) {
+        Json kept = Json::object();
+        for (const auto& [slotName, keys] : animation["slots"].items()) {
+          auto slot = std::find_if(m_rig.slots.begin(), m_rig.slots.end(),
+                                   [&slotName](const RigSlot& s) { return s.name == slotName; });
+          if (slot == m_rig.slots.end() || holds(slot->category)) kept[slotName] = keys;
+        }
+        if (kept.empty()) {
+          animation.erase("slots");
+        } else {
+          animation["slots"] = std::move(kept);
+        }
       }
       animations[name] = std::move(animation);
     }
@@ -307,6 +336,17 @@ class RigBaker {
       if (!bone.empty()) bones[std::string(*name)] = bone;
     }
     setup["bonesByCategory"] = std::move(bones);
+    // The parts of a split doll, back to front; each loads "SpineAssets/<rigAssetName>".
+    Json parts = Json::array();
+    for (const RigPart& part : m_rig.parts) {
+      Json categories = Json::array();
+      for (int category : part.categories) {
+        if (auto name = CosmeticCategoriesEnum().NameOf(category)) categories.push_back(std::string(*name));
+      }
+      std::string asset = std::string(kRigAssetFolder) + "/" + PartRigName(part);
+      parts.push_back(Json{{"name", part.name}, {"rigAssetName", asset}, {"categories", std::move(categories)}});
+    }
+    setup["parts"] = std::move(parts);
     return setup;
   }
 

@@ -165,7 +165,127 @@ void ReadSlots(const TsvTable& table, RigSource& rig) {
   }
 }
 
+// "skin hair_f, wing": names separated by spaces or commas.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + " ") {
+    if (c == ' ' || c == ',') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+bool IsPartName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!letter) return false;
+  }
+  return true;
+}
+
+void ReadParts(const TsvTable& table, RigSource& rig) {
+  for (const auto& row : table.rows) {
+    RigPart part;
+    part.name = Field(table, row, "part");
+    std::string problem;
+    if (!IsPartName(part.name)) {
+      problem = "part \"" + part.name + "\" wants a name of letters, digits and _";
+    } else {
+      for (const auto& other : rig.parts) {
+        if (other.name == part.name) problem = "part \"" + part.name + "\" is listed twice";
+      }
+    }
+    if (!problem.empty()) {
+      engine::Debug::LogWarning(Where(table, row) + ": " + problem + "; row left out");
+      continue;
+    }
+    for (const auto& name : Words(Field(table, row, "categories"))) {
+      auto value = CosmeticCategoriesEnum().ValueOf(name);
+      if (!value) {
+        engine::Debug::LogWarning(Where(table, row) + ": \"" + name + "\" is not a category; left out");
+      } else if (const RigPart* owner = rig.PartOf(*value); owner != nullptr || std::count(part.categories.begin(), part.categories.end(), *value) > 0) {
+        engine::Debug::LogWarning(Where(table, row) + ": " + name + " is in part " + (owner ? owner->name : part.name) +
+                                  " already; left out");
+      } else {
+        part.categories.push_back(*value);
+      }
+    }
+    if (part.categories.empty()) {
+      engine::Debug::LogWarning(Where(table, row) + ": part " + part.name + " holds no category; row left out");
+      continue;
+    }
+    rig.parts.push_back(std::move(part));
+  }
+}
+
+std::string CategoryName(int category) {
+  auto name = CosmeticCategoriesEnum().NameOf(category);
+  return name ? std::string(*name) : std::to_string(category);
+}
+
+// A split doll draws its parts one after another, back to front, so each part's slots must
+// be one run of the whole rig's draw order, after the runs of the parts before it.
+void CheckParts(const RigSource& rig, const std::filesystem::path& file) {
+  int previous = -1;
+  for (size_t p = 0; p < rig.parts.size(); ++p) {
+    const RigPart& part = rig.parts[p];
+    int first = -1, last = -1, count = 0;
+    for (size_t i = 0; i < rig.slots.size(); ++i) {
+      if (rig.PartOf(rig.slots[i].category) != &part) continue;
+      if (first < 0) first = static_cast<int>(i);
+      last = static_cast<int>(i);
+      ++count;
+    }
+    if (count == 0) continue;
+    if (last - first + 1 != count) {
+      engine::Debug::LogWarning(file.string() + ": the slots of part " + part.name +
+                                " are not one run of the draw order; a split doll draws them out of place");
+    } else if (first <= previous) {
+      engine::Debug::LogWarning(file.string() + ": part " + part.name + " draws slots behind the part before it; " +
+                                "list parts back to front");
+    }
+    previous = std::max(previous, last);
+  }
+  for (const auto& slot : rig.slots) {
+    if (rig.PartOf(slot.category) == nullptr) {
+      engine::Debug::LogWarning(file.string() + ": slot " + slot.name + " (" + CategoryName(slot.category) +
+                                ") is in no part; a split doll does not draw it");
+    }
+  }
+  // Only the part that holds a chosen item redraws, so what the outfit rules change together
+  // must be drawn by one part: tops, trousers, skirts and dresses; face decorations; an
+  // emotion's brows, lips and eyes; the front hair's colour on the back hair.
+  const std::vector<std::vector<const char*>> groups = {
+      {"tshirt", "pants", "skirt", "dress"},
+      {"face_deco", "foreheadDeco", "eyesDeco", "cheeksDeco", "lipDeco", "noseDeco", "hairDeco"},
+      {"emotion", "brows", "lip", "eyes"},
+      {"hair_f", "hair_b"},
+  };
+  for (const auto& group : groups) {
+    const RigPart* owner = rig.PartOf(*CosmeticCategoriesEnum().ValueOf(group[0]));
+    for (const char* name : group) {
+      if (rig.PartOf(*CosmeticCategoriesEnum().ValueOf(name)) != owner) {
+        engine::Debug::LogWarning(file.string() + ": " + name + " and " + group[0] +
+                                  " change together and belong in one part");
+      }
+    }
+  }
+}
+
 }  // namespace
+
+const RigPart* RigSource::PartOf(int category) const {
+  for (const auto& part : parts) {
+    if (std::find(part.categories.begin(), part.categories.end(), category) != part.categories.end()) return &part;
+  }
+  return nullptr;
+}
 
 const RigBone* RigSource::FindBone(const std::string& name) const {
   for (const auto& bone : bones) {
@@ -204,6 +324,13 @@ std::optional<RigSource> LoadRigSource(const std::filesystem::path& folder) {
     return std::nullopt;
   }
   ReadSlots(*slots, rig);
+  std::error_code missing;
+  if (std::filesystem::exists(folder / "parts.tsv", missing)) {
+    auto parts = Table(folder / "parts.tsv", {"part", "categories"});
+    if (!parts) return std::nullopt;
+    ReadParts(*parts, rig);
+    CheckParts(rig, folder / "parts.tsv");
+  }
 
   std::error_code error;
   std::vector<std::filesystem::path> files;

@@ -29,9 +29,17 @@ struct RigSlot {
   bool hidden = false;
 };
 
+// One part of a split doll (parts.tsv): a rig of its own, with every bone and the slots of
+// its categories only, loaded when one of them is worn.
+struct RigPart {
+  std::string name;
+  std::vector<int> categories;
+};
+
 // The design-time sources of one rig (content/rig/<name>/): its frame (rig.tsv), bones
-// (bones.tsv), slots back to front (slots.tsv) and animations (animations/<name>.json, in
-// the rig format's animation form).
+// (bones.tsv), slots back to front (slots.tsv), the parts a split doll is made of, back to
+// front (parts.tsv, optional) and animations (animations/<name>.json, in the rig format's
+// animation form).
 struct RigSource {
   std::filesystem::path folder;
   std::string name = "doll";
@@ -44,6 +52,7 @@ struct RigSource {
   double mix = 0.2;
   std::vector<RigBone> bones;
   std::vector<RigSlot> slots;
+  std::vector<RigPart> parts;
   std::map<std::string, std::filesystem::path> animations;  // name to source file
 
   const RigBone* FindBone(const std::string& name) const;
@@ -51,6 +60,8 @@ struct RigSource {
   std::vector<const RigSlot*> SlotsOf(int category) const;
   // The hidden slots that show the same piece as `slot`.
   std::vector<const RigSlot*> TwinsOf(const RigSlot& slot) const;
+  // The part that holds a category; null when none does.
+  const RigPart* PartOf(int category) const;
   // Rig units from canvas pixels (x right, y up, about the origin).
   double RigX(double canvasX) const { return canvasX - originX; }
   double RigY(double canvasY) const { return originY - canvasY; }
@@ -58,7 +69,10 @@ struct RigSource {
 
 // Reads a rig's sources. Rows that name an unknown bone, parent, category or a taken name
 // are left out with a warning naming file and line; nullopt (with an error) when a table
-// cannot be read or the rig has no bones.
+// cannot be read or the rig has no bones. Parts that would draw a split doll differently
+// from the whole rig (a slot in no part, a part whose slots are not one run of the draw
+// order after the part before it) or that part categories the outfit rules change together
+// are warnings.
 std::optional<RigSource> LoadRigSource(const std::filesystem::path& folder);
 
 }  // namespace baker

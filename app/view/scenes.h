@@ -9,7 +9,8 @@
 // This header stays low: it includes nothing of the game's folders, so that any module can
 // name any screen. A payload is forward-declared here and defined by its screen's module at
 // namespace scope (a screen keeps its nested name with an alias, as
-// `using SceneData = ShowroomSceneData;`). `void` is a screen that takes nothing.
+// `using SceneData = ShowroomSceneData;`). `void` is a screen that takes nothing. A payload that
+// screens of lower modules fill (the hub's) is defined low, with the records.
 
 struct PopupData;
 class CharacterData;

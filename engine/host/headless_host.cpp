@@ -23,6 +23,8 @@ RunSummary HeadlessHost::Run(World& world) {
   // move it without end) would make a run by seconds last for ever.
   const double step = m_options.step > 0.0 && m_options.step <= 1.0 ? m_options.step : 1.0 / 60.0;
   const auto started = std::chrono::steady_clock::now();
+  const double startCpu = ProcessCpuSeconds();
+  const int64_t startDrawn = RenderSystem::Current() != nullptr ? RenderSystem::Current()->framesDrawn() : 0;
   const double startTime = world.time().time;
   for (;;) {
     if (m_options.frames >= 0 && summary.frames >= m_options.frames) break;
@@ -35,8 +37,14 @@ RunSummary HeadlessHost::Run(World& world) {
       int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
       std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / fps));
     }
+    const auto frameStart = std::chrono::steady_clock::now();
     world.RunFrame();
     ++summary.frames;
+    const double frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+    if (frameSeconds > summary.slowestFrameSeconds) {
+      summary.slowestFrameSeconds = frameSeconds;
+      summary.slowestFrame = summary.frames;
+    }
     if (world.QuitRequested()) {
       summary.quitByGame = true;
       break;
@@ -44,9 +52,11 @@ RunSummary HeadlessHost::Run(World& world) {
   }
   if (!m_options.screenshot.empty())
     if (RenderSystem* system = RenderSystem::Current()) WriteScreenshot(*system, m_options.screenshot);
+  if (RenderSystem* system = RenderSystem::Current()) summary.framesDrawn = system->framesDrawn() - startDrawn;
   world.Quit();
   summary.gameSeconds = world.time().time - startTime;
   summary.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  summary.cpuSeconds = ProcessCpuSeconds() - startCpu;
   return summary;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/host/command_line.h"
+#include "engine/host/run_summary.h"
 
 union SDL_Event;
 
@@ -14,14 +15,6 @@ namespace engine {
 class World;
 class FakeRealClock;
 class SdlRenderBackend;
-
-// What a run did, for the closing line of a headless run.
-struct RunSummary {
-  long long frames = 0;
-  double gameSeconds = 0.0;
-  double realSeconds = 0.0;
-  bool quitByGame = false;
-};
 
 // Runs frames without a window: fixed steps on a stepped clock (the default) or real time.
 // Ends after options.frames, options.seconds (10 s when neither is given), or a quit.

@@ -75,6 +75,8 @@ bool WindowHost::Run(World& world, RunSummary& summary) {
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) world.SendApplicationPause(true);
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) world.SendApplicationPause(false);
       }
+      // The renderer lost its textures: the next frame draws the screen again, changed or not.
+      if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) rendering->Invalidate();
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) screenshot = true;
       if (onEvent) onEvent(event);
     }

@@ -19,14 +19,14 @@ inline void Pause() {
 #endif
 }
 
-// How long a worker keeps looking for the next job before it sleeps.
-constexpr auto kSpin = std::chrono::microseconds(1000);
+// How long a worker keeps looking for the next job before it sleeps: about the gap between
+// two large shapes of one frame, and nothing next to the frames a screen is idle between.
+constexpr auto kSpin = std::chrono::microseconds(4);
 
 }  // namespace
 
-CpuRasterWorkers::CpuRasterWorkers(int threads) {
-  m_threads.reserve(static_cast<size_t>(std::max(0, threads)));
-  for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+CpuRasterWorkers::CpuRasterWorkers(int maxHelpers) : m_maxHelpers(std::clamp(maxHelpers, 0, 64)) {
+  m_threads.reserve(static_cast<size_t>(m_maxHelpers));
 }
 
 CpuRasterWorkers::~CpuRasterWorkers() {
@@ -45,9 +45,10 @@ int CpuRasterWorkers::SuggestedThreads() {
   return std::clamp(cores - 1, 0, 7);
 }
 
-void CpuRasterWorkers::Dispatch(int parts, PartFn fn, const void* context) {
+void CpuRasterWorkers::Dispatch(int parts, int helpers, PartFn fn, const void* context) {
   if (parts <= 0) return;
-  if (m_threads.empty() || parts == 1) {
+  helpers = std::min({helpers, m_maxHelpers, parts - 1});
+  if (helpers <= 0) {
     for (int i = 0; i < parts; ++i) fn(context, i);
     return;
   }
@@ -55,16 +56,36 @@ void CpuRasterWorkers::Dispatch(int parts, PartFn fn, const void* context) {
   m_fn.store(fn, std::memory_order_relaxed);
   m_context.store(context, std::memory_order_relaxed);
   m_done.store(0, std::memory_order_relaxed);
+  m_seats.store(helpers, std::memory_order_relaxed);
   const uint32_t job = ++m_job;
   m_ticket.store(static_cast<uint64_t>(job) << 32 | static_cast<uint32_t>(parts));
-  if (m_sleeping.load() > 0) {
+  const int sleeping = m_sleeping.load();
+  if (sleeping > 0) {
     // Taking the lock waits for a worker between its last look and its sleep.
     { std::lock_guard lock(m_mutex); }
-    m_wake.notify_all();
+    if (helpers >= sleeping) {
+      m_wake.notify_all();
+    } else {
+      for (int i = 0; i < helpers; ++i) m_wake.notify_one();
+    }
   }
+  // The pool grows to what the work asks for; the new threads join this job at once.
+  while (threadCount() < helpers) m_threads.emplace_back([this] { Work(); });
   while (TakePart(job)) {
   }
-  while (m_done.load(std::memory_order_acquire) < parts) Pause();
+  // The rest is in the helpers' hands. On a busy machine one of them may have lost its core
+  // in the middle of a part: spinning then only keeps a core from it, so after a few
+  // microseconds this thread sleeps until the last part is done.
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  int done = m_done.load(std::memory_order_acquire);
+  while (done < parts && std::chrono::steady_clock::now() < until) {
+    Pause();
+    done = m_done.load(std::memory_order_acquire);
+  }
+  while (done < parts) {
+    m_done.wait(done, std::memory_order_acquire);
+    done = m_done.load(std::memory_order_acquire);
+  }
 }
 
 bool CpuRasterWorkers::TakePart(uint32_t job) {
@@ -77,6 +98,7 @@ bool CpuRasterWorkers::TakePart(uint32_t job) {
   const int part = static_cast<int>(static_cast<uint32_t>(ticket) - 1);
   m_fn.load(std::memory_order_relaxed)(m_context.load(std::memory_order_relaxed), part);
   m_done.fetch_add(1, std::memory_order_acq_rel);
+  m_done.notify_all();
   return true;
 }
 
@@ -86,11 +108,7 @@ void CpuRasterWorkers::Work() {
   for (;;) {
     if (job() == seen) {
       const auto until = std::chrono::steady_clock::now() + kSpin;
-      int spins = 0;
-      while (job() == seen) {
-        Pause();
-        if (++spins % 64 == 0 && std::chrono::steady_clock::now() > until) break;
-      }
+      while (job() == seen && std::chrono::steady_clock::now() < until) Pause();
     }
     if (job() == seen) {
       std::unique_lock lock(m_mutex);
@@ -100,7 +118,10 @@ void CpuRasterWorkers::Work() {
     }
     if (m_stop.load()) return;
     seen = job();
-    while (TakePart(seen)) {
+    // A worker that finds no seat left leaves the job to those who took one.
+    if (m_seats.fetch_sub(1) > 0) {
+      while (TakePart(seen)) {
+      }
     }
   }
 }

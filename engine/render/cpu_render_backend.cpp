@@ -1,6 +1,7 @@
 #include "engine/render/cpu_render_backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -233,10 +234,20 @@ struct CopyKeyHash {
 // Shapes below this many pixels are sampled directly every time.
 constexpr size_t kSmallestCopy = 256;
 
-// Shapes of fewer pixels than this are filled on one thread, and bands have at least
-// kBandRows rows: below that, handing out the work costs more than it saves.
-constexpr int64_t kSmallestShared = 4096;
+// Work gets one helper thread for every kPixelsPerHelper pixels, up to the pool's size, in
+// bands of at least kBandRows rows: for less, waking a thread costs more than it saves, so
+// small shapes (and small screens) are filled on the calling thread alone.
+constexpr int64_t kPixelsPerHelper = 32768;
 constexpr int kBandRows = 8;
+
+int HelpersFor(int64_t pixels, int most) {
+  return static_cast<int>(std::min<int64_t>(most, pixels / kPixelsPerHelper));
+}
+
+bool Within(const IntRect& inner, const IntRect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
 
 int HelperThreads() {
   const char* setting = std::getenv("PELLIMORE_CPU_RENDER_THREADS");
@@ -250,6 +261,30 @@ int HelperThreads() {
   return static_cast<int>(std::min<long>(value, 64));
 }
 
+// Calls part(first, last) for bands of rows that together make rowMin..rowMax, in no set
+// order and maybe at the same time: each band must touch only its own rows. The helpers
+// start with the first work large enough to share.
+template <class Part>
+void ShareRows(std::unique_ptr<CpuRasterWorkers>& workers, int rowMin, int rowMax, int64_t pixels, const Part& part) {
+  const int rows = rowMax - rowMin + 1;
+  if (pixels < kPixelsPerHelper || rows < 2 * kBandRows) {
+    part(rowMin, rowMax);
+    return;
+  }
+  if (workers == nullptr) workers = std::make_unique<CpuRasterWorkers>(HelperThreads());
+  const int helpers = HelpersFor(pixels, workers->maxHelpers());
+  if (helpers == 0) {
+    part(rowMin, rowMax);
+    return;
+  }
+  // More bands than threads, so that a thread slowed down does not hold up the others.
+  const int bands = std::min(rows / kBandRows, (helpers + 1) * 3);
+  workers->Run(bands, helpers, [&](int band) {
+    part(rowMin + static_cast<int>(int64_t{rows} * band / bands),
+         rowMin + static_cast<int>(int64_t{rows} * (band + 1) / bands) - 1);
+  });
+}
+
 }  // namespace
 
 // Resampled pictures of upright shapes that are drawn the same way frame after frame (a
@@ -258,7 +293,7 @@ int HelperThreads() {
 // its second frame, and a copy not used in a frame is dropped when the frame ends.
 struct CpuRenderBackend::ScaledCopies {
   struct Copy {
-    std::vector<uint32_t> pixels;  // cols x rows, untinted samples
+    PixelBuffer pixels;  // cols x rows, untinted samples
     uint64_t frame = 0;
   };
   std::unordered_map<CopyKey, Copy, CopyKeyHash> copies;
@@ -283,7 +318,7 @@ struct CpuRenderBackend::ScaledCopies {
     }
     sightings.erase(sighting);
     Copy& copy = copies[key];
-    copy.pixels.resize(size);
+    copy.pixels = PixelBuffer(size);
     copy.frame = frame;
     pixels += size;
     fresh = true;
@@ -330,15 +365,15 @@ class Painter {
     m_bilinear = texture->filterMode == FilterMode::Bilinear;
     m_texels.stride = image->stride();
     m_texels.data =
-        (blend == BlendMode::None ? image->straight.data() : image->premultiplied.data()) + m_texels.stride + 1;
+        (blend == BlendMode::None ? image->straight.data() : image->premultiplied.texels.data()) + m_texels.stride + 1;
     m_texels.sMin = m_bilinear ? -(int64_t{1} << 16) : 0;
     m_texels.tMin = m_texels.sMin;
     m_texels.sMax = (static_cast<int64_t>(image->width) << 16) - 1;
     m_texels.tMax = (static_cast<int64_t>(image->height) << 16) - 1;
     m_texels.narrow = std::max(m_texels.sMax, m_texels.tMax) <= INT32_MAX;
     if (blend != BlendMode::None) {
-      m_texels.shownFirst = image->shownFirst.data();
-      m_texels.shownLast = image->shownLast.data();
+      m_texels.shownFirst = image->premultiplied.shownFirst.data();
+      m_texels.shownLast = image->premultiplied.shownLast.data();
     }
   }
 
@@ -424,27 +459,9 @@ class Painter {
            (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
   }
 
-  // Calls part(first, last) for bands of rows that together make rowMin..rowMax, in no set
-  // order and maybe at the same time: each band must touch only its own rows.
   template <class Part>
   void Share(int rowMin, int rowMax, int64_t pixels, const Part& part) {
-    const int rows = rowMax - rowMin + 1;
-    if (pixels < kSmallestShared || rows < 2 * kBandRows) {
-      part(rowMin, rowMax);
-      return;
-    }
-    if (m_workers == nullptr) m_workers = std::make_unique<CpuRasterWorkers>(HelperThreads());
-    const int helpers = m_workers->threadCount();
-    if (helpers == 0) {
-      part(rowMin, rowMax);
-      return;
-    }
-    // More bands than threads, so that a thread slowed down does not hold up the others.
-    const int bands = std::min(rows / kBandRows, (helpers + 1) * 3);
-    m_workers->Run(bands, [&](int band) {
-      part(rowMin + static_cast<int>(int64_t{rows} * band / bands),
-           rowMin + static_cast<int>(int64_t{rows} * (band + 1) / bands) - 1);
-    });
+    ShareRows(m_workers, rowMin, rowMax, pixels, part);
   }
 
   // RasteriseConvex shared out in bands of rows. Each band starts its edges at its own first
@@ -651,55 +668,34 @@ class Painter {
   Texels m_texels;
 };
 
-void Convert(const Texture2D& texture, std::vector<uint32_t>& out, bool premultiply) {
-  const int width = texture.width(), height = texture.height();
+// Converts a texture for sampling, large ones in bands of rows on the helpers.
+void Convert(const Texture2D& texture, bool premultiply, SamplingPixels& out, std::unique_ptr<CpuRasterWorkers>& workers) {
   const int bpp = texture.format() == TextureFormat::RGBA32 ? 4 : 3;
-  const size_t stride = static_cast<size_t>(width) + 2;
-  out.resize(stride * (static_cast<size_t>(height) + 2));
-  const uint8_t* raw = texture.rawData().data();
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* from = raw + static_cast<size_t>(height - 1 - y) * width * bpp;
-    uint32_t* to = out.data() + stride * (y + 1) + 1;
-    for (int x = 0; x < width; ++x, from += bpp) {
-      const uint32_t a = bpp == 4 ? from[3] : 255u;
-      const uint32_t p = from[0] | static_cast<uint32_t>(from[1]) << 8 | static_cast<uint32_t>(from[2]) << 16 | a << 24;
-      to[x] = premultiply ? Premultiply(p) : p;
-    }
-    to[-1] = to[0];
-    to[width] = to[width - 1];
-  }
-  std::copy_n(out.data() + stride, stride, out.data());
-  std::copy_n(out.data() + stride * height, stride, out.data() + stride * (height + 1));
-}
-
-void FindShown(CpuRenderBackend::Image& image) {
-  const size_t stride = static_cast<size_t>(image.stride()), rows = static_cast<size_t>(image.height) + 2;
-  image.shownFirst.assign(rows, INT32_MAX / 2);
-  image.shownLast.assign(rows, INT32_MIN / 2);
-  for (size_t y = 0; y < rows; ++y) {
-    const uint32_t* row = image.premultiplied.data() + y * stride;
-    size_t first = 0, last = stride;
-    while (first < stride && row[first] == 0) ++first;
-    if (first == stride) continue;
-    while (row[last - 1] == 0) --last;
-    image.shownFirst[y] = static_cast<int32_t>(first) - 1;
-    image.shownLast[y] = static_cast<int32_t>(last) - 2;
-  }
+  MakeSamplingPixels(texture.rawData().data(), texture.width(), texture.height(), bpp, premultiply, out,
+                     [&](int rows, int64_t pixels, const auto& part) { ShareRows(workers, 0, rows - 1, pixels, part); });
 }
 
 }  // namespace
 
 CpuRenderBackend::CpuRenderBackend(int width, int height)
     : m_current(&m_screen), m_copies(std::make_unique<ScaledCopies>()) {
+  WantSamplingPixels();
   m_screen.width = std::max(0, width);
   m_screen.height = std::max(0, height);
-  m_screen.pixels.assign(static_cast<size_t>(m_screen.width) * m_screen.height, Pack(Color32{0, 0, 0, 255}));
+  m_screen.pixels = PixelBuffer(static_cast<size_t>(m_screen.width) * m_screen.height);
+  // The screen starts black, as SDL's does.
+  m_pendingClear = PendingClear{Pack(Color32{0, 0, 0, 255}), IntRect{0, 0, m_screen.width, m_screen.height}};
   // Four screens of copies: plenty for a real screen, and a bound on memory (32 MB at the
   // full logical screen) for pathological ones.
   m_copies->budget = std::max<size_t>(size_t{1} << 20, m_screen.pixels.size() * 4);
 }
 
-void CpuRenderBackend::Present() { m_copies->EndFrame(); }
+void CpuRenderBackend::Present() {
+  FlushClear();
+  // A frame that drew nothing (an unchanged screen) used no copy and drops none.
+  if (m_drewSincePresent) m_copies->EndFrame();
+  m_drewSincePresent = false;
+}
 
 size_t CpuRenderBackend::scaledCopyCount() const { return m_copies->copies.size(); }
 
@@ -707,20 +703,25 @@ CpuRenderBackend::~CpuRenderBackend() = default;
 
 void CpuRenderBackend::SetTarget(RenderTexture* target) {
   m_clip.reset();
+  // A clear waits for what follows it on its own target only.
+  if ((target != nullptr ? target->id() : 0) == m_targetId && (target == nullptr || m_targets.count(m_targetId) > 0))
+    return;
+  FlushClear();
   if (target == nullptr) {
     m_current = &m_screen;
     m_targetId = 0;
     return;
   }
   auto [it, made] = m_targets.try_emplace(target->id());
+  m_current = &it->second;
+  m_targetId = target->id();
   if (made) {
     // A new target starts transparent.
     it->second.width = target->width();
     it->second.height = target->height();
-    it->second.pixels.assign(static_cast<size_t>(target->width()) * target->height(), 0);
+    it->second.pixels = PixelBuffer(static_cast<size_t>(target->width()) * target->height());
+    m_pendingClear = PendingClear{0, IntRect{0, 0, target->width(), target->height()}};
   }
-  m_current = &it->second;
-  m_targetId = target->id();
 }
 
 IntRect CpuRenderBackend::DrawableArea() const {
@@ -733,8 +734,23 @@ IntRect CpuRenderBackend::DrawableArea() const {
 }
 
 void CpuRenderBackend::Clear(Color color) {
-  const uint32_t value = Pack(Color32::From(color));
+  m_drewSincePresent = true;
   const IntRect area = DrawableArea();
+  if (area.width <= 0 || area.height <= 0) return;
+  if (m_pendingClear) {
+    if (Within(m_pendingClear->area, area))
+      ++m_clearsLeftOut;
+    else
+      FlushClear();
+  }
+  m_pendingClear = PendingClear{Pack(Color32::From(color)), area};
+}
+
+void CpuRenderBackend::FlushClear() {
+  if (!m_pendingClear) return;
+  const uint32_t value = m_pendingClear->value;
+  const IntRect area = m_pendingClear->area;
+  m_pendingClear.reset();
   const auto rows = [&](int first, int last) {
     for (int y = first; y <= last; ++y)
       std::fill_n(m_current->pixels.data() + static_cast<size_t>(y) * m_current->width + area.x, area.width, value);
@@ -742,10 +758,11 @@ void CpuRenderBackend::Clear(Color color) {
   // Once helpers draw, the rows they drew sit in their caches: clearing them there is quicker
   // than fetching them all to this thread.
   const int bands = area.height / kBandRows;
-  if (m_workers != nullptr && m_workers->threadCount() > 0 && int64_t{area.width} * area.height >= kSmallestShared &&
-      bands >= 2) {
-    const int parts = std::min(bands, (m_workers->threadCount() + 1) * 2);
-    m_workers->Run(parts, [&](int part) {
+  const int64_t pixels = int64_t{area.width} * area.height;
+  const int helpers = m_workers != nullptr ? HelpersFor(pixels, m_workers->threadCount()) : 0;
+  if (helpers > 0 && bands >= 2) {
+    const int parts = std::min(bands, (helpers + 1) * 2);
+    m_workers->Run(parts, helpers, [&](int part) {
       rows(area.y + static_cast<int>(int64_t{area.height} * part / parts),
            area.y + static_cast<int>(int64_t{area.height} * (part + 1) / parts) - 1);
     });
@@ -769,17 +786,27 @@ const CpuRenderBackend::Image* CpuRenderBackend::Prepare(const Texture2D& textur
   Image& image = m_images[texture.id()];
   // Reinitialize changes the size without a new version; the copy follows it anyway.
   if (image.version != texture.version() || image.width != width || image.height != height ||
-      image.format != texture.format() || image.premultiplied.empty()) {
+      image.format != texture.format() || image.premultiplied.texels.empty()) {
     image.version = texture.version();
     image.conversion = ++m_conversions;
     image.width = width;
     image.height = height;
     image.format = texture.format();
     image.straight.clear();
-    Convert(texture, image.premultiplied, true);
-    FindShown(image);
+    // A picture decoded in the background may come converted already.
+    std::unique_ptr<SamplingPixels> ready = texture.TakeSamplingPixels();
+    if (ready != nullptr && ready->width == width && ready->height == height && !ready->shownFirst.empty()) {
+      image.premultiplied = std::move(*ready);
+      ++m_conversionsTaken;
+    } else {
+      Convert(texture, true, image.premultiplied, m_workers);
+    }
   }
-  if (straight && image.straight.empty()) Convert(texture, image.straight, false);
+  if (straight && image.straight.empty()) {
+    SamplingPixels copy;
+    Convert(texture, false, copy, m_workers);
+    image.straight = std::move(copy.texels);
+  }
   return &image;
 }
 
@@ -792,6 +819,17 @@ void CpuRenderBackend::DrawTriangles(const Texture2D* texture, const Vertex* ver
   if (texture != nullptr) {
     image = Prepare(*texture, blend == BlendMode::None);
     if (image == nullptr) return;
+  }
+  m_drewSincePresent = true;
+  if (m_pendingClear) {
+    // A picture that hides the whole cleared area makes the clear pointless.
+    if (Covers(m_pendingClear->area, image, vertices, vertexCount, indices, indexCount, blend) &&
+        (texture == nullptr || image != nullptr) && Within(m_pendingClear->area, area)) {
+      m_pendingClear.reset();
+      ++m_clearsLeftOut;
+    } else {
+      FlushClear();
+    }
   }
   Painter painter(*m_current, area, image, texture, blend, m_columns, *m_copies, m_workers);
   const int count = indices != nullptr ? indexCount : vertexCount - vertexCount % 3;
@@ -818,7 +856,51 @@ void CpuRenderBackend::DrawTriangles(const Texture2D* texture, const Vertex* ver
   }
 }
 
+bool CpuRenderBackend::Covers(const IntRect& area, const Image* image, const Vertex* vertices, int vertexCount,
+                              const int* indices, int indexCount, BlendMode blend) const {
+  if (blend == BlendMode::Additive) return false;
+  // Exactly two triangles over four corners of one upright rectangle, split along a diagonal.
+  int corners[6];
+  if (indices != nullptr) {
+    if (indexCount != 6) return false;
+    std::copy(indices, indices + 6, corners);
+  } else {
+    if (vertexCount != 6) return false;
+    for (int i = 0; i < 6; ++i) corners[i] = i;
+  }
+  for (int c : corners)
+    if (c < 0 || c >= vertexCount) return false;
+  float minX = vertices[corners[0]].x, maxX = minX, minY = vertices[corners[0]].y, maxY = minY;
+  for (int c : corners) {
+    const Vertex& v = vertices[c];
+    if (blend == BlendMode::Alpha && v.color.a != 255) return false;
+    minX = std::min(minX, v.x);
+    maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y);
+    maxY = std::max(maxY, v.y);
+  }
+  if (blend == BlendMode::Alpha && image != nullptr && !image->premultiplied.opaque) return false;
+  // Corner numbers 0..3 as (right, bottom) bits; each triangle leaves one corner out, and
+  // two triangles tile the rectangle when those are opposite corners.
+  int missing[2];
+  for (int t = 0; t < 2; ++t) {
+    int seen = 0;
+    for (int k = 0; k < 3; ++k) {
+      const Vertex& v = vertices[corners[t * 3 + k]];
+      const bool left = v.x == minX, right = v.x == maxX, top = v.y == minY, bottom = v.y == maxY;
+      if ((left == right) || (top == bottom)) return false;
+      seen |= 1 << ((right ? 1 : 0) | (bottom ? 2 : 0));
+    }
+    if (std::popcount(static_cast<unsigned>(seen)) != 3) return false;
+    missing[t] = std::countr_zero(static_cast<unsigned>(~seen & 15));
+  }
+  if ((missing[0] ^ missing[1]) != 3) return false;
+  return minX <= static_cast<float>(area.x) && minY <= static_cast<float>(area.y) &&
+         maxX >= static_cast<float>(area.x + area.width) && maxY >= static_cast<float>(area.y + area.height);
+}
+
 bool CpuRenderBackend::ReadPixels(IntRect rect, std::vector<Color32>& out) {
+  FlushClear();
   const Surface& surface = *m_current;
   if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > surface.width ||
       rect.y + rect.height > surface.height)
@@ -835,7 +917,10 @@ void CpuRenderBackend::ForgetTexture(uint64_t textureId) {
   m_images.erase(textureId);
   m_copies->Forget(textureId);
   if (auto it = m_targets.find(textureId); it != m_targets.end()) {
-    if (m_targetId == textureId) SetTarget(nullptr);
+    if (m_targetId == textureId) {
+      m_pendingClear.reset();  // nobody will see that target again
+      SetTarget(nullptr);
+    }
     m_targets.erase(it);
   }
 }

@@ -83,7 +83,7 @@ std::filesystem::path SidecarOf(const std::filesystem::path& picture) {
 }  // namespace
 
 std::shared_ptr<Sprite> LoadSpriteFile(const std::filesystem::path& picture, std::string& reason) {
-  auto texture = DecodeTextureFileQuietly(picture.string(), reason);
+  auto texture = DecodeTextureFileInBackground(picture.string(), reason);
   if (!texture) return nullptr;
   SpriteSettings settings;
   std::error_code error;
@@ -121,7 +121,7 @@ std::shared_ptr<SpriteAtlas> LoadSpriteAtlasFile(const std::filesystem::path& in
   }
   const std::filesystem::path picture = index.parent_path() / pictureName;
   std::string why;
-  std::shared_ptr<Texture2D> texture = DecodeTextureFileQuietly(picture.string(), why);
+  std::shared_ptr<Texture2D> texture = DecodeTextureFileInBackground(picture.string(), why);
   if (!texture) {
     reason = "its picture " + picture.string() + ": " + why;
     return nullptr;
@@ -165,7 +165,7 @@ void RegisterRenderAssetLoaders() {
   Resources::RegisterLoader<Texture2D>(
       {".png", ".jpg", ".jpeg"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Texture2D> {
         std::string reason;
-        auto texture = DecodeTextureFileQuietly(file.string(), reason);
+        auto texture = DecodeTextureFileInBackground(file.string(), reason);
         if (!texture) {
           Debug::LogError("Picture '" + file.string() + "' could not be loaded: " + reason);
           return nullptr;

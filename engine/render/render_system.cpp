@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/frame_recorder.h"
 #include "engine/render/render_asset_loaders.h"
 #include "engine/render/render_context.h"
 #include "engine/render/render_texture.h"
@@ -54,10 +55,10 @@ void Guarded(const char* what, Fn&& fn) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world, std::unique_ptr<IRenderBackend> backend)
-    : m_world(world), m_backend(std::move(backend)) {
+RenderSystem::RenderSystem(World& world, std::unique_ptr<IRenderBackend> backend) : m_world(world) {
   RegisterRenderAssetLoaders();
-  if (!m_backend) m_backend = std::make_unique<NullRenderBackend>(world.app().screenWidth, world.app().screenHeight);
+  if (!backend) backend = std::make_unique<NullRenderBackend>(world.app().screenWidth, world.app().screenHeight);
+  m_backend = std::make_unique<FrameRecorder>(std::move(backend));
   if (g_current != nullptr) Debug::LogError("A second render system was installed while one runs; the new one draws");
   m_previous = g_current;
   g_current = this;
@@ -77,6 +78,18 @@ RenderSystem::~RenderSystem() {
 }
 
 RenderSystem* RenderSystem::Current() { return g_current; }
+
+IRenderBackend& RenderSystem::backend() { return *m_backend; }
+
+IRenderBackend& RenderSystem::device() { return m_backend->device(); }
+
+void RenderSystem::Invalidate() { m_backend->Invalidate(); }
+
+int64_t RenderSystem::framesDrawn() const { return m_backend->framesDrawn(); }
+
+int64_t RenderSystem::framesSkipped() const { return m_backend->framesSkipped(); }
+
+bool RenderSystem::lastFrameSkipped() const { return m_backend->lastFrameSkipped(); }
 
 void RenderSystem::Register(Renderer* renderer) {
   if (renderer != nullptr && std::find(m_renderers.begin(), m_renderers.end(), renderer) == m_renderers.end())
@@ -109,6 +122,7 @@ void RenderSystem::RenderFrame() {
   ++m_frame;
   m_drawnCount = 0;
   for (Renderer* renderer : m_renderers) renderer->m_lastRenderFrame = m_frame;
+  m_backend->BeginFrame();
   m_backend->SetTarget(nullptr);
   m_backend->SetClip(nullptr);
   m_backend->Clear(Color::black());
@@ -122,6 +136,7 @@ void RenderSystem::RenderFrame() {
   });
   for (Camera* camera : cameras) RenderCamera(*camera);
   DrawOverlays();
+  m_backend->EndFrame();
   m_drawnLastFrame = m_drawnCount;
 }
 

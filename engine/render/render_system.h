@@ -9,6 +9,7 @@
 namespace engine {
 
 class Camera;
+class FrameRecorder;
 class Renderer;
 class Texture2D;
 class World;
@@ -37,6 +38,8 @@ class IDrawable {
 // the overlay drawables; presents in the present phase. One per world, installed by the host
 // or the test world, and destroyed before the world. Renderers and cameras made before it
 // was installed are adopted; drawables register themselves while they are enabled.
+// A frame whose draw commands are those of the last frame leaves the screen as it is (see
+// FrameRecorder): everything that draws goes through backend(), so nothing is missed.
 class RenderSystem {
  public:
   // A null backend is replaced by a NullRenderBackend of the screen's size.
@@ -46,7 +49,17 @@ class RenderSystem {
   RenderSystem& operator=(const RenderSystem&) = delete;
 
   static RenderSystem* Current();  // null when none is installed
-  IRenderBackend& backend() { return *m_backend; }
+  // What everything draws through.
+  IRenderBackend& backend();
+  // The backend that draws, for looking at its state; drawing into it directly goes past
+  // the check for unchanged frames.
+  IRenderBackend& device();
+  // The next frame draws in full, even when nothing changed (the device lost its pixels).
+  void Invalidate();
+  // Frames drawn and frames that kept the last one's pixels, since the system was made.
+  int64_t framesDrawn() const;
+  int64_t framesSkipped() const;
+  bool lastFrameSkipped() const;
 
   void Register(Renderer* renderer);
   void Unregister(Renderer* renderer);
@@ -70,7 +83,7 @@ class RenderSystem {
  private:
   void DrawOverlays();
   World& m_world;
-  std::unique_ptr<IRenderBackend> m_backend;
+  std::unique_ptr<FrameRecorder> m_backend;
   std::vector<Renderer*> m_renderers;
   std::vector<Camera*> m_cameras;
   std::vector<IDrawable*> m_drawables;

@@ -196,6 +196,7 @@ void SdlRenderBackend::SetTarget(RenderTexture* target) {
 }
 
 void SdlRenderBackend::Clear(Color color) {
+  m_drewSincePresent = true;
   Color32 c = Color32::From(color);
   SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
   if (m_clip) {
@@ -285,6 +286,7 @@ SDL_Texture* SdlRenderBackend::Upload(const Texture2D& texture) {
 void SdlRenderBackend::DrawTriangles(const Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                      int indexCount, BlendMode blend) {
   if (vertexCount <= 0 || vertices == nullptr) return;
+  m_drewSincePresent = true;
   if (m_software && texture != nullptr && vertexCount == 4 && indices != nullptr && indexCount == 6) {
     int six[6];
     std::copy(indices, indices + 6, six);
@@ -440,7 +442,9 @@ std::optional<Vector2> SdlRenderBackend::WindowToScreen(float windowX, float win
 }
 
 void SdlRenderBackend::Present() {
-  m_scaledCopies->EndFrame();
+  // A frame that drew nothing (an unchanged screen) used no copy and drops none.
+  if (m_drewSincePresent) m_scaledCopies->EndFrame();
+  m_drewSincePresent = false;
   if (m_window == nullptr) return;
   SDL_SetRenderTarget(m_renderer, nullptr);
   SDL_RenderSetClipRect(m_renderer, nullptr);

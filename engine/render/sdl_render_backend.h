@@ -92,6 +92,7 @@ class SdlRenderBackend final : public IRenderBackend {
   std::unordered_map<uint64_t, Uploaded> m_textures;
   std::unordered_map<uint64_t, Target> m_targets;
   bool m_software = false;       // SDL's software renderer, with its quirks
+  bool m_drewSincePresent = false;
   std::vector<int> m_indices;
   std::vector<Vertex> m_vertices;
   std::vector<uint8_t> m_staging;

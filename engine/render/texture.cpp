@@ -15,6 +15,8 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/file.h"
+#include "engine/render/picture_decoder.h"
+#include "engine/render/sampling_pixels.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture_id.h"
@@ -32,15 +34,6 @@ int BytesPerPixel(TextureFormat format) { return format == TextureFormat::RGBA32
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); }
 
-// stb hands rows top to bottom; textures keep them bottom to top.
-void CopyFlipped(const uint8_t* source, int width, int height, int bpp, std::vector<uint8_t>& out) {
-  const size_t row = static_cast<size_t>(width) * bpp;
-  out.resize(row * height);
-  for (int y = 0; y < height; ++y) std::memcpy(out.data() + row * (height - 1 - y), source + row * y, row);
-}
-
-bool IsJpeg(const std::vector<uint8_t>& bytes) { return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8; }
-
 struct Decoded {
   int width = 0, height = 0;
   TextureFormat format = TextureFormat::RGBA32;
@@ -50,24 +43,28 @@ struct Decoded {
 // PNG decodes as RGBA32 and JPEG as RGB24; nullopt (with the decoder's reason) when the bytes
 // are not a picture.
 std::optional<Decoded> DecodePicture(const std::vector<uint8_t>& bytes, std::string& reason) {
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-    reason = "no picture data";
+  DecodedPicture picture = DecodePictureNow(bytes);
+  if (!picture.ok) {
+    reason = picture.reason;
     return std::nullopt;
   }
-  Decoded decoded;
-  decoded.format = IsJpeg(bytes) ? TextureFormat::RGB24 : TextureFormat::RGBA32;
-  const int bpp = BytesPerPixel(decoded.format);
-  int channels = 0;
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &decoded.width, &decoded.height,
-                                        &channels, bpp);
-  if (data == nullptr) {
-    const char* why = stbi_failure_reason();
-    reason = why != nullptr ? why : "unreadable picture";
+  return Decoded{picture.width, picture.height, picture.rgb ? TextureFormat::RGB24 : TextureFormat::RGBA32,
+                 std::move(picture.pixels)};
+}
+
+std::optional<std::vector<uint8_t>> ReadPictureFile(const std::string& path, std::string& reason) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    reason = "no such file";
     return std::nullopt;
   }
-  CopyFlipped(data, decoded.width, decoded.height, bpp, decoded.pixels);
-  stbi_image_free(data);
-  return decoded;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    reason = "unreadable file";
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 // stb's defaults try all five row filters on every row and search hard for matches; a fixed
@@ -112,6 +109,7 @@ Texture2D::~Texture2D() {
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
   if (m_width == 0 || m_height == 0) return Color32{0, 0, 0, 0};
+  WaitForPixels();
   x = Mathf::Clamp(x, 0, m_width - 1);
   y = Mathf::Clamp(y, 0, m_height - 1);
   const int bpp = BytesPerPixel(m_format);
@@ -123,6 +121,7 @@ Color Texture2D::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(
 
 void Texture2D::SetPixel32(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  WaitForPixels();
   const int bpp = BytesPerPixel(m_format);
   uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * bpp;
   p[0] = color.r;
@@ -134,6 +133,7 @@ void Texture2D::SetPixel32(int x, int y, Color32 color) {
 void Texture2D::SetPixel(int x, int y, Color color) { SetPixel32(x, y, Color32::From(color)); }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
+  WaitForPixels();
   std::vector<Color32> out(static_cast<size_t>(m_width) * m_height);
   if (m_format == TextureFormat::RGBA32) {
     std::memcpy(out.data(), m_pixels.data(), m_pixels.size());
@@ -150,6 +150,7 @@ void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
                     std::to_string(m_width) + "x" + std::to_string(m_height) + " texture");
     return;
   }
+  WaitForPixels();
   if (m_format == TextureFormat::RGBA32) {
     std::memcpy(m_pixels.data(), pixels.data(), m_pixels.size());
   } else {
@@ -162,6 +163,8 @@ void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
 }
 
 void Texture2D::Reinitialize(int width, int height, TextureFormat format) {
+  m_pending.reset();
+  m_sampling.reset();
   m_width = std::max(0, width);
   m_height = std::max(0, height);
   m_format = format;
@@ -169,6 +172,7 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format) {
 }
 
 void Texture2D::Fill(Color32 color) {
+  WaitForPixels();
   if (m_format == TextureFormat::RGBA32) {
     const uint8_t c[4] = {color.r, color.g, color.b, color.a};
     for (size_t i = 0; i + 4 <= m_pixels.size(); i += 4) std::memcpy(m_pixels.data() + i, c, 4);
@@ -206,6 +210,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
   if (x1 <= x0 || y1 <= y0) return;
   const int w = x1 - x0;
   const int h = y1 - y0;
+  WaitForPixels();
   backend.SetTarget(target);
   std::vector<Color32> pixels;
   // The backend's rectangles have their origin at the top-left.
@@ -232,6 +237,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
   std::vector<uint8_t> out;
   if (m_width == 0 || m_height == 0) return out;
+  WaitForPixels();
   const int bpp = BytesPerPixel(m_format);
   const int stride = m_width * bpp;
   // A negative stride from the last row writes the rows top to bottom, as PNG wants.
@@ -248,6 +254,8 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
   std::string reason;
   auto decoded = DecodePicture(bytes, reason);
   if (!decoded) return false;
+  m_pending.reset();
+  m_sampling.reset();
   m_width = decoded->width;
   m_height = decoded->height;
   m_format = decoded->format;
@@ -260,12 +268,28 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::vector<uint8_t>& bytes, 
   std::string reason;
   auto decoded = DecodePicture(bytes, reason);
   if (!decoded) return nullptr;
-  auto texture = std::make_shared<Texture2D>(0, 0, decoded->format);
-  texture->m_width = decoded->width;
-  texture->m_height = decoded->height;
-  texture->m_pixels = std::move(decoded->pixels);
+  auto texture = FromPixels(decoded->width, decoded->height, decoded->format, std::move(decoded->pixels));
   texture->name = name;
   return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromPixels(int width, int height, TextureFormat format, std::vector<uint8_t> pixels) {
+  auto texture = std::make_shared<Texture2D>(0, 0, format);
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * BytesPerPixel(format)) {
+    Debug::LogError("Texture2D::FromPixels: " + std::to_string(pixels.size()) + " bytes given for a " +
+                    std::to_string(width) + "x" + std::to_string(height) + " texture");
+    return texture;
+  }
+  texture->m_width = width;
+  texture->m_height = height;
+  texture->m_pixels = std::move(pixels);
+  return texture;
+}
+
+std::unique_ptr<SamplingPixels> Texture2D::TakeSamplingPixels() const {
+  WaitForPixels();
+  std::unique_ptr<SamplingPixels> sampling = std::move(m_sampling);
+  return m_samplingVersion == m_version ? std::move(sampling) : nullptr;
 }
 
 std::shared_ptr<Texture2D> Texture2D::Resized(int width, int height) const {
@@ -273,6 +297,7 @@ std::shared_ptr<Texture2D> Texture2D::Resized(int width, int height) const {
   out->name = name;
   out->filterMode = filterMode;
   if (width <= 0 || height <= 0 || m_width == 0 || m_height == 0) return out;
+  WaitForPixels();
   const int bpp = BytesPerPixel(m_format);
   const float scaleX = static_cast<float>(m_width) / width;
   const float scaleY = static_cast<float>(m_height) / height;
@@ -310,24 +335,50 @@ std::shared_ptr<Texture2D> Texture2D::Resized(int width, int height) const {
 }
 
 std::shared_ptr<Texture2D> DecodeTextureFileQuietly(const std::string& path, std::string& reason) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    reason = "no such file";
-    return nullptr;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    reason = "unreadable file";
-    return nullptr;
-  }
-  auto decoded = DecodePicture(bytes, reason);
+  auto bytes = ReadPictureFile(path, reason);
+  if (!bytes) return nullptr;
+  auto decoded = DecodePicture(*bytes, reason);
   if (!decoded) return nullptr;
-  auto texture = std::make_shared<Texture2D>(0, 0, decoded->format);
-  texture->Reinitialize(decoded->width, decoded->height, decoded->format);
-  texture->rawData() = std::move(decoded->pixels);
+  auto texture = Texture2D::FromPixels(decoded->width, decoded->height, decoded->format, std::move(decoded->pixels));
   texture->name = std::filesystem::path(path).stem().string();
   return texture;
+}
+
+std::shared_ptr<Texture2D> DecodeTextureFileInBackground(const std::string& path, std::string& reason) {
+  auto bytes = ReadPictureFile(path, reason);
+  if (!bytes) return nullptr;
+  auto texture = Texture2D::DecodeInBackground(std::move(*bytes), path, reason);
+  if (texture) texture->name = std::filesystem::path(path).stem().string();
+  return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::DecodeInBackground(std::vector<uint8_t> bytes, const std::string& path,
+                                                         std::string& reason) {
+  int width = 0, height = 0;
+  bool rgb = false;
+  if (!ReadPictureHeader(bytes, width, height, rgb, reason)) return nullptr;
+  auto texture = std::make_shared<Texture2D>(0, 0, rgb ? TextureFormat::RGB24 : TextureFormat::RGBA32);
+  texture->m_width = width;
+  texture->m_height = height;
+  texture->m_pendingPath = path;
+  texture->m_pending = PictureDecode::Start(std::move(bytes), SamplingPixelsWanted());
+  return texture;
+}
+
+void Texture2D::TakeDecodedPixels() const {
+  std::shared_ptr<PictureDecode> pending = std::move(m_pending);
+  DecodedPicture picture = pending->Wait();
+  const size_t size = static_cast<size_t>(m_width) * m_height * BytesPerPixel(m_format);
+  if (picture.ok && picture.width == m_width && picture.height == m_height && picture.pixels.size() == size) {
+    m_pixels = std::move(picture.pixels);
+    m_sampling = std::move(picture.sampling);
+    m_samplingVersion = m_version;
+    return;
+  }
+  m_pixels.assign(size, 0);
+  if (FirstFailureOf(m_pendingPath))
+    Debug::LogError("Picture '" + m_pendingPath + "' could not be decoded: " +
+                    (picture.reason.empty() ? std::string("its data does not match its header") : picture.reason));
 }
 
 std::shared_ptr<Texture2D> LoadTextureFile(const std::string& path) {

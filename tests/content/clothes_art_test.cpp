@@ -315,10 +315,10 @@ class ContentClothesOnTheDoll : public DollStage {
 };
 
 TEST_F(ContentClothesOnTheDoll, EveryCategoryWornByARowOfDolls) {
-  ASSERT_TRUE(dresser().loaded());
+  ASSERT_NE(rig(), nullptr);
   std::map<int, std::vector<BakedItem>> byCategory;
   for (BakedItem& item : ClothesItems()) {
-    // The dress room has no scarf tab: a doll never wears one, so the dresser draws none.
+    // The dress room has no scarf tab: a doll never wears one, so the doll draws none.
     if (!item.emptySlot() && item.category != static_cast<int>(C::scarf)) byCategory[item.category].push_back(std::move(item));
   }
   int frame = 0;
@@ -333,10 +333,10 @@ TEST_F(ContentClothesOnTheDoll, EveryCategoryWornByARowOfDolls) {
       outfit.push_back({static_cast<C>(category), items[i].id});
       CharacterData doll = doll_outfits::Outfit(outfit, engine::Color(0.62f, 0.42f, 0.3f, 1.f));
       float x = -14.4f + spacing * (static_cast<float>(i) + 0.5f);
-      auto* rig = dresser().Spawn(items[i].filename, doll, {x, -5.8f, 0}, 0.8f);
-      ASSERT_NE(rig, nullptr);
-      rig->timeScale = 0.f;
-      dolls.push_back(rig->gameObject());
+      engine::SkeletonRenderer* renderer = RendererOf(Spawn(items[i].filename, doll, {x, -5.8f, 0}, 0.8f));
+      ASSERT_NE(renderer, nullptr);
+      renderer->timeScale = 0.f;
+      dolls.push_back(renderer->gameObject());
     }
     auto screen = Frame();
     ASSERT_NE(screen, nullptr);

@@ -12,6 +12,9 @@
 #include "engine/skeletal/animation_state.h"
 #include "engine/skeletal/skeleton.h"
 #include "engine/skeletal/skeleton_renderer.h"
+#include "dolls/character_cosmetic_control.h"
+#include "dolls/doll_setup.h"
+#include "dolls/doll_skins.h"
 #include "tests/content/doll_stage.h"
 
 namespace {
@@ -31,9 +34,14 @@ class DollRigTest : public DollStage {
  protected:
   void SetUp() override {
     DollStage::SetUp();
-    ASSERT_TRUE(dresser().loaded()) << "the package has no " << DollDresser::kRigPath;
+    ASSERT_NE(rig(), nullptr) << "the package has no " << DollSetup::Get().rig;
   }
-  const engine::SkeletonData& rig() { return *dresser().data(); }
+  const engine::SkeletonData& data() { return *rig(); }
+  static const DollSetup& setup() { return DollSetup::Get(); }
+  static std::string SkinNameOf(int itemId) {
+    auto item = SQLDatabaseWrapper::GetCosmeticItemData(itemId);
+    return item ? DollSkinName(*item) : std::string();
+  }
 };
 
 TEST_F(DollRigTest, EveryDollItemOfTheCatalogueHasItsSkinAndThumbnail) {
@@ -41,8 +49,8 @@ TEST_F(DollRigTest, EveryDollItemOfTheCatalogueHasItsSkinAndThumbnail) {
   ASSERT_GT(items.size(), 150u);
   for (const auto& item : items) {
     SCOPED_TRACE(item.ToString());
-    std::string name = DollDresser::SkinNameOf(item.id);
-    const engine::Skin* skin = rig().FindSkin(name);
+    std::string name = DollSkinName(item);
+    const engine::Skin* skin = data().FindSkin(name);
     ASSERT_NE(skin, nullptr) << "no rig skin " << name;
     if (item.GetItemCategory() == C::skin) {
       EXPECT_EQ(name, item.filename);
@@ -60,20 +68,20 @@ TEST_F(DollRigTest, EveryDollItemOfTheCatalogueHasItsSkinAndThumbnail) {
 }
 
 TEST_F(DollRigTest, TheBaseSkinIsTheSkinOfItem43AndEverySkinItemTintsTheSameBody) {
-  EXPECT_NE(rig().FindSkin(Const::BASE_SKIN()), nullptr);
-  EXPECT_EQ(DollDresser::SkinNameOf(Const::DEFAULT_DOLL_BODY_ID), Const::BASE_SKIN());
-  const engine::Skin* base = rig().FindSkin(Const::BASE_SKIN());
+  EXPECT_NE(data().FindSkin(Const::BASE_SKIN()), nullptr);
+  EXPECT_EQ(SkinNameOf(Const::DEFAULT_DOLL_BODY_ID), Const::BASE_SKIN());
+  const engine::Skin* base = data().FindSkin(Const::BASE_SKIN());
   ASSERT_NE(base, nullptr);
   for (int id : Const::possibleSkinColorWhenRandomize) {
     auto item = SQLDatabaseWrapper::GetCosmeticItemData(id);
     ASSERT_TRUE(item);
     SCOPED_TRACE(item->ToString());
     EXPECT_TRUE(item->HasCustomColor()) << "a skin item shows its own colour on the one body";
-    const engine::Skin* skin = rig().FindSkin(item->filename);
+    const engine::Skin* skin = data().FindSkin(item->filename);
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(skin->attachmentCount(), dresser().bodyColorSlots().size());
-    for (const auto& slot : dresser().bodyColorSlots()) {
-      int index = rig().FindSlotIndex(slot);
+    EXPECT_EQ(skin->attachmentCount(), setup().bodyColorSlotsNames.size());
+    for (const auto& slot : setup().bodyColorSlotsNames) {
+      int index = data().FindSlotIndex(slot);
       ASSERT_GE(index, 0) << slot;
       EXPECT_NE(skin->GetAttachment(index, slot), nullptr) << slot;
       EXPECT_EQ(skin->GetAttachment(index, slot)->picture, base->GetAttachment(index, slot)->picture);
@@ -106,11 +114,11 @@ TEST_F(DollRigTest, OnlySkinAndHairTakeAColourOnTheDoll) {
 
 TEST_F(DollRigTest, TheColourSlotsTheGameNamesAreInTheRig) {
   std::vector<std::string> names = {Const::HAIR_F_SLOT, Const::HAIR_B_SLOT, "hair_skin_b_l", "hair_skin_b_r"};
-  names.insert(names.end(), dresser().bodyColorSlots().begin(), dresser().bodyColorSlots().end());
-  names.insert(names.end(), dresser().hairBackColorSlots().begin(), dresser().hairBackColorSlots().end());
-  EXPECT_GE(dresser().bodyColorSlots().size(), 10u);
-  EXPECT_EQ(dresser().hairBackColorSlots().size(), 3u);
-  for (const auto& name : names) EXPECT_GE(rig().FindSlotIndex(name), 0) << name;
+  names.insert(names.end(), setup().bodyColorSlotsNames.begin(), setup().bodyColorSlotsNames.end());
+  names.insert(names.end(), setup().hairBackColorSlotsNames.begin(), setup().hairBackColorSlotsNames.end());
+  EXPECT_GE(setup().bodyColorSlotsNames.size(), 10u);
+  EXPECT_EQ(setup().hairBackColorSlotsNames.size(), 3u);
+  for (const auto& name : names) EXPECT_GE(data().FindSlotIndex(name), 0) << name;
 }
 
 TEST_F(DollRigTest, EmptySlotItemsResolveToSkinsThatDrawNothing) {
@@ -121,7 +129,7 @@ TEST_F(DollRigTest, EmptySlotItemsResolveToSkinsThatDrawNothing) {
     ASSERT_TRUE(item) << id;
     SCOPED_TRACE(item->ToString());
     EXPECT_TRUE(IsEmptySlotName(item->filename));
-    const engine::Skin* skin = rig().FindSkin(DollDresser::SkinNameOf(id));
+    const engine::Skin* skin = data().FindSkin(SkinNameOf(id));
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->attachmentCount(), 0u);
     ++checked;
@@ -131,8 +139,20 @@ TEST_F(DollRigTest, EmptySlotItemsResolveToSkinsThatDrawNothing) {
   // A doll wearing every category's empty item draws the bare body alone.
   CharacterData empty("empty");
   for (const auto& [category, id] : Const::emptySlotItemIDs) empty.GetEquipSlot(category).item_id = id;
-  auto skins = DollDresser::OutfitSkins(empty);
-  EXPECT_EQ(skins, std::vector<std::string>{Const::BASE_SKIN()});
+  engine::SkeletonRenderer* doll = RendererOf(Spawn("Empty", empty, {0, -6.f, 0}, 1.f));
+  ASSERT_NE(doll->skeleton(), nullptr);
+  std::set<std::string> drawn;
+  for (const engine::Slot& slot : doll->skeleton()->slots()) {
+    if (slot.attachment() != nullptr) drawn.insert(slot.name());
+  }
+  // The body's slots, but for its second places, which show nothing in the setup pose.
+  std::set<std::string> body;
+  for (const auto& name : setup().bodyColorSlotsNames) {
+    int index = data().FindSlotIndex(name);
+    if (index >= 0 && !data().slots()[static_cast<size_t>(index)].attachmentName.empty()) body.insert(name);
+  }
+  EXPECT_GE(body.size(), 10u);
+  EXPECT_EQ(drawn, body);
 }
 
 // Which slots must draw behind which: (back, front).
@@ -149,8 +169,8 @@ TEST_F(DollRigTest, SlotsLayerBackToFrontAsClothesAreWorn) {
       {"hat_back", "hair_skin_b"},
   };
   for (const auto& [back, front] : order) {
-    int b = rig().FindSlotIndex(back);
-    int f = rig().FindSlotIndex(front);
+    int b = data().FindSlotIndex(back);
+    int f = data().FindSlotIndex(front);
     ASSERT_GE(b, 0) << back;
     ASSERT_GE(f, 0) << front;
     EXPECT_LT(b, f) << back << " should draw behind " << front;
@@ -169,18 +189,18 @@ void PoseAt(engine::Skeleton& skeleton, const std::string& animation, float seco
 }
 
 TEST_F(DollRigTest, ActionsAreShortAndStartAndEndNearTheSetupPose) {
-  ASSERT_NE(rig().FindAnimation(dresser().idleAnim()), nullptr);
+  ASSERT_NE(data().FindAnimation(setup().idleAnim), nullptr);
   auto actions = SQLDatabaseWrapper::GetCosmeticItemsByCategory(C::action);
   int played = 0;
   for (const auto& item : actions) {
     if (IsEmptySlotName(item.filename)) continue;
     SCOPED_TRACE(item.ToString());
-    const engine::Animation* animation = rig().FindAnimation(item.filename);
+    const engine::Animation* animation = data().FindAnimation(item.filename);
     ASSERT_NE(animation, nullptr);
     EXPECT_GE(animation->duration(), 1.f);
     EXPECT_LE(animation->duration(), 1.5f);
     for (float time : {0.f, animation->duration()}) {
-      engine::Skeleton skeleton(dresser().data());
+      engine::Skeleton skeleton(rig());
       PoseAt(skeleton, item.filename, time);
       for (const auto& bone : skeleton.bones()) {
         EXPECT_NEAR(bone.rotation, bone.data().rotation, 1.f) << bone.name() << " at " << time;
@@ -206,13 +226,13 @@ TEST_F(DollRigTest, PosedActionsHoldAGoodPoseAtTheirFreezeTimes) {
     auto item = SQLDatabaseWrapper::GetCosmeticItemData(c.action);
     ASSERT_TRUE(item);
     SCOPED_TRACE(item->ToString());
-    const engine::Animation* animation = rig().FindAnimation(item->filename);
+    const engine::Animation* animation = data().FindAnimation(item->filename);
     ASSERT_NE(animation, nullptr);
     EXPECT_GT(animation->duration(), c.freeze + 0.1f);
 
-    engine::Skeleton rest(dresser().data());
+    engine::Skeleton rest(rig());
     rest.UpdateWorldTransform();
-    engine::Skeleton posed(dresser().data());
+    engine::Skeleton posed(rig());
     PoseAt(posed, item->filename, c.freeze);
     for (const char* hand : {"hand_l", "hand_r"}) {
       EXPECT_GT(WorldY(posed, hand), WorldY(posed, "head") - 60.f) << hand << " raised";
@@ -231,12 +251,13 @@ std::vector<engine::Color32> TorsoPixels(const engine::Texture2D& screen) {
 }
 
 TEST_F(DollRigTest, TwoOutfitsDrawDifferentTorsos) {
-  auto* doll = dresser().Spawn("Doll", doll_outfits::Default(), {0, -6.f, 0}, 1.f);
-  ASSERT_NE(doll->skeleton(), nullptr);
+  CharacterCosmeticControl* doll = Spawn("Doll", doll_outfits::Default(), {0, -6.f, 0}, 1.f);
+  ASSERT_NE(RendererOf(doll)->skeleton(), nullptr);
+  RendererOf(doll)->timeScale = 0.f;
   auto first = Frame();
   TestWorld::SavePng(*first, "doll_outfit_default");
   auto dressed = doll_outfits::Outfit({{C::dress, 341}}, engine::Color(0.4f, 0.3f, 0.2f, 1.f));
-  dresser().Dress(*doll->skeleton(), dressed);
+  doll->Setup(dressed);
   auto second = Frame();
   TestWorld::SavePng(*second, "doll_outfit_party_dress");
 

@@ -36,7 +36,7 @@ class DollSeamsTest : public FullSizeDollStage {
       engine::Destroy(m_doll->gameObject());
       tw().Step();
     }
-    m_doll = dresser().Spawn("Doll", doll, {0, -6.1f, 0}, 1.f);
+    m_doll = RendererOf(Spawn("Doll", doll, {0, -6.1f, 0}, 1.f));
     if (m_doll->animationState() != nullptr) {
       if (auto* entry = m_doll->animationState()->SetAnimation(0, animation, false)) entry->SetTrackTime(time);
     }
@@ -114,7 +114,7 @@ std::vector<std::string> ArmSlots(const std::string& side) {
 }
 
 TEST_F(DollSeamsTest, ARaisedHandStaysInFrontOfTheHeadAndTheHair) {
-  ASSERT_TRUE(dresser().loaded());
+  ASSERT_NE(rig(), nullptr);
   for (const auto& [outfit, doll] : RaisedArmOutfits()) {
     Pose(doll, "idle", 0.f);
     std::map<std::string, size_t> hanging;
@@ -135,7 +135,7 @@ TEST_F(DollSeamsTest, ARaisedHandStaysInFrontOfTheHeadAndTheHair) {
 // over the joint, must not swing out on the far side of the shoulder, where it shows as a
 // round joint over the body.
 TEST_F(DollSeamsTest, ARaisedArmShowsNoJointBeyondTheShoulder) {
-  ASSERT_TRUE(dresser().loaded());
+  ASSERT_NE(rig(), nullptr);
   for (const auto& [outfit, doll] : RaisedArmOutfits()) {
     for (const Raised& raised : kRaised) {
       SCOPED_TRACE(outfit + " " + raised.animation + " at " + std::to_string(raised.time));
@@ -162,7 +162,7 @@ const std::vector<std::string> kBackHairSlots = {"hair_skin_b", "hair_skin_b_l",
 // Under the chin the back hair shows on both sides of the neck; the head casts no shadow of
 // its own there: that hair is as light as the hair beside it at the same height.
 TEST_F(DollSeamsTest, NoHeadShadowOnTheHairUnderTheChin) {
-  ASSERT_TRUE(dresser().loaded());
+  ASSERT_NE(rig(), nullptr);
   Pose(doll_outfits::FirstLaunch(), "idle", 0.f);
   engine::Vector3 neck = JointOnScreen("head");
   auto shown = Frame();
@@ -189,7 +189,7 @@ TEST_F(DollSeamsTest, NoHeadShadowOnTheHairUnderTheChin) {
 // Back hair ends in curls, tips or a curve tucked behind the head, never in a long straight
 // cut across the doll's back.
 TEST_F(DollSeamsTest, BackHairEndsInNoStraightCut) {
-  ASSERT_TRUE(dresser().loaded());
+  ASSERT_NE(rig(), nullptr);
   for (int hair : {275, 320, 321, 322, 323, 324, 325, 326}) {
     SCOPED_TRACE("hair_b " + std::to_string(hair));
     Pose(doll_outfits::Outfit({{CosmeticCategories::hair_b, hair}}, engine::Color(0.6f, 0.4f, 0.3f, 1.f)), "idle", 0.f);
@@ -223,7 +223,7 @@ TEST_F(DollSeamsTest, BackHairEndsInNoStraightCut) {
 
 // For a person to look at.
 TEST_F(DollSeamsTest, TheDollAtFullSizeInEveryMoment) {
-  ASSERT_TRUE(dresser().loaded());
+  ASSERT_NE(rig(), nullptr);
   const std::pair<const char*, float> moments[] = {{"idle", 0.7f},         {"action_wave", 0.45f},
                                                    {"action_twirl", 26.f / 30.f}, {"action_hop", 17.f / 30.f},
                                                    {"action_dance", 0.35f}, {"action_clap", 0.18f}};

@@ -1,44 +1,40 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
+#include "data/character_data.h"
 #include "engine/core/math.h"
-#include "tests/content/doll_dresser.h"
-#include "tests/support/test_world.h"
+#include "tests/content/doll_outfits.h"
+#include "tests/support/dolls/doll_world.h"
 
 namespace engine {
-class Camera;
-class Texture2D;
+class SkeletonData;
+class SkeletonRenderer;
 }
 
-// A headless world over the baked package, drawing real pixels: a camera looking at the
-// world origin, the catalogue open, and the doll rig loaded.
-class DollStage : public testing::Test {
- protected:
-  // The screen in pixels and how many world units it shows vertically.
-  virtual int ScreenWidth() const { return 540; }
-  virtual int ScreenHeight() const { return 960; }
-  virtual float ViewHeight() const { return 13.f; }
+class CharacterCosmeticControl;
 
+// The doll world drawing real pixels, for the content's pictures: single-rig world dolls by
+// name, and a room background behind them.
+class DollStage : public doll_test::DollWorld {
+ protected:
+  bool Pictures() const override { return true; }
   void SetUp() override;
   void TearDown() override;
 
-  TestWorld& tw() { return *m_world; }
-  DollDresser& dresser() { return *m_dresser; }
-  engine::Camera* camera() { return m_camera; }
+  // The baked whole-doll rig; null when the package has none.
+  const std::shared_ptr<const engine::SkeletonData>& rig() const { return m_rig; }
+  // A world doll named `name` at `position` dressed from `doll`; the stage keeps the record.
+  CharacterCosmeticControl* Spawn(const std::string& name, const CharacterData& doll, engine::Vector3 position,
+                                  float scale);
+  static engine::SkeletonRenderer* RendererOf(CharacterCosmeticControl* doll);
   // A full-screen background: the picture of the background item `itemId`, else a plain
   // colour.
   void AddBackground(int itemId);
-  // Steps a frame and answers the screen.
-  std::shared_ptr<engine::Texture2D> Frame();
 
  private:
-  std::unique_ptr<TestWorld> m_world;
-  std::unique_ptr<DollDresser> m_dresser;
-  engine::Camera* m_camera = nullptr;  // not owning
+  std::shared_ptr<const engine::SkeletonData> m_rig;
 };
 
 // The stage at the size the dress room shows a doll: one art pixel to one screen pixel, a

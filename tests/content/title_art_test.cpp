@@ -8,6 +8,8 @@
 
 #include "app/theme/theme_colors.h"
 #include "app/ui_kit.h"
+#include "dolls/doll_factory.h"
+#include "dolls/i_character_cosmetic_control.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
@@ -164,7 +166,8 @@ class TitleArtPicture : public DollStage {
 };
 
 TEST_F(TitleArtPicture, TheTitleInEachTheme) {
-  ASSERT_TRUE(dresser().loaded());
+  ASSERT_NE(rig(), nullptr);
+  CharacterData mascot = doll_outfits::FirstLaunch();
   for (const char* theme : kThemes) {
     SCOPED_TRACE(theme);
     auto atlas = TitleAtlas(theme);
@@ -182,13 +185,12 @@ TEST_F(TitleArtPicture, TheTitleInEachTheme) {
     UiKit::Stretch(backdrop->rectTransform());
     place("Frame", atlas->GetSprite("title_frame"), 230.f, {558.f, 648.f});
 
-    engine::RectTransform* dollRect = UiKit::CreateRect(canvas->transform(), "Mascot");
+    engine::GameObject* doll = CreateDoll(DollView::Canvas, DollRig::Single, canvas->transform(), "Mascot");
+    auto* dollRect = doll->GetComponent<engine::RectTransform>();
     dollRect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
     dollRect->SetAnchoredPosition({0.f, -945.f});  // her feet behind the ribbon
-    auto* doll = dollRect->gameObject()->AddComponent<engine::SkeletonGraphic>();
-    doll->Initialize(dresser().data());
-    ASSERT_NE(doll->skeleton(), nullptr);
-    dresser().Dress(*doll->skeleton(), doll_outfits::FirstLaunch());
+    ASSERT_NE(doll->GetComponent<engine::SkeletonGraphic>()->skeleton(), nullptr);
+    doll->GetComponent<ICharacterCosmeticControl>()->Setup(mascot);
     dollRect->SetLocalScale({0.55f, 0.55f, 1.f});
 
     place("Ribbon", atlas->GetSprite("title_ribbon"), 800.f, {920.f, 240.f});

@@ -14,13 +14,14 @@
 #include <unistd.h>
 
 #include "engine/core/debug.h"
+#include "tests/support/test_world.h"
 #include "tools/package_baker.h"
 
 namespace baker_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path RealContent() { return PELLIMORE_CONTENT_DIR; }
+inline fs::path RealContent() { return TestWorld::SourceFolder() / "content"; }
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -72,6 +73,7 @@ class LogCapture {
     }
     return out;
   }
+  void Clear() { m_messages.clear(); }
   bool Has(engine::LogType type, const std::string& fragment) const {
     for (const auto& message : Of(type)) {
       if (message.find(fragment) != std::string::npos) return true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/cpu_raster_workers.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sdl_render_backend.h"
@@ -564,7 +565,7 @@ TEST(CpuRenderBackendTest, RenderTargetsKeepTheirPixelsAndCopiesFollowTheTexture
   options.screenHeight = 16;
   TestWorld tw(options);
   RenderSystem system(tw.world(), std::make_unique<CpuRenderBackend>(16, 16));
-  auto& backend = static_cast<CpuRenderBackend&>(system.backend());
+  auto& backend = static_cast<CpuRenderBackend&>(system.device());
   const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
   const Vertex left[4] = {{0, 0, 0, 0, red}, {4, 0, 0, 0, red}, {4, 8, 0, 0, red}, {0, 8, 0, 0, red}};
   {
@@ -637,7 +638,10 @@ TEST(CpuRenderBackendTest, ShapesAtRestDrawFromScaledCopiesWithTheSamePixels) {
     backend.Present();
   }
   backend.Present();
-  EXPECT_EQ(backend.scaledCopyCount(), 0u) << "a frame without the shape drops its copy";
+  EXPECT_EQ(backend.scaledCopyCount(), 1u) << "a frame that draws nothing (an unchanged screen) keeps the copy";
+  backend.Clear(Color(0, 0, 0, 1));
+  backend.Present();
+  EXPECT_EQ(backend.scaledCopyCount(), 0u) << "a frame that draws without the shape drops its copy";
 
   // New pixels make new samples, with or without a copy.
   for (int frame = 0; frame < 2; ++frame) {
@@ -799,6 +803,8 @@ TEST(CpuRenderBackendTest, HelperThreadsChangeNoPixel) {
       backend.Present();
     }
     pictures[k] = ReadAll(backend, kWidth, kHeight);
+    const int helpers = backend.workers() != nullptr ? backend.workers()->threadCount() : 0;
+    EXPECT_EQ(helpers > 0, k > 0) << threads[k] << " helpers asked for";
   }
   if (before != nullptr)
     setenv("PELLIMORE_CPU_RENDER_THREADS", saved.c_str(), 1);
@@ -840,6 +846,114 @@ TEST(CpuRenderBackendTest, APictureOfTurnedSoftSpritesForAPersonToLookAt) {
   Texture2D picture(kWidth, kHeight);
   picture.SetPixels32(pixels);
   EXPECT_FALSE(TestWorld::SavePng(picture, "cpu_render_backend_turned_sprites").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A clear that a draw then hides, or that a later clear replaces, is left out; any other
+// clear is done. Either way the pixels are those of doing every clear at once, which the
+// reference forces by reading a pixel back after each one.
+TEST(CpuRenderBackendTest, ClearsThatAreHiddenAreLeftOutWithTheSamePixels) {
+  constexpr int kW = 32, kH = 24;
+  auto opaque = std::make_shared<Texture2D>(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) opaque->SetPixel32(x, y, Color32{uint8_t(60 * x), uint8_t(60 * y), 90, 255});
+  opaque->Apply();
+  auto seeThrough = std::make_shared<Texture2D>(4, 4);
+  seeThrough->Fill(Color32{0, 200, 0, 255});
+  seeThrough->SetPixel32(2, 1, Color32{0, 200, 0, 254});
+  seeThrough->Apply();
+  auto rgb = std::make_shared<Texture2D>(3, 3, TextureFormat::RGB24);
+  rgb->Fill(Color32{10, 20, 250, 255});
+  rgb->Apply();
+  const Color32 solid{200, 100, 50, 255};
+  const auto quad = [](float x0, float y0, float x1, float y1, Color32 color = kWhite) {
+    return std::vector<Vertex>{{x0, y0, 0, 0, color}, {x1, y0, 1, 0, color}, {x1, y1, 1, 1, color}, {x0, y1, 0, 1, color}};
+  };
+  const std::vector<Vertex> screen = quad(0, 0, kW, kH);
+  struct Draw {
+    const Texture2D* texture;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;  // empty: the vertices in threes
+    BlendMode blend = BlendMode::Alpha;
+  };
+  const std::vector<int> split(kQuadIndices, kQuadIndices + 6);
+  struct Case {
+    const char* what;
+    std::vector<IntRect> clears;  // each under its clip, {0, 0, 0, 0} for none
+    std::optional<IntRect> drawClip;
+    std::optional<Draw> draw;
+    int leftOut;
+  };
+  const IntRect none{};
+  const IntRect middle{4, 4, 16, 12};
+  const std::vector<Case> cases{
+      {"an opaque picture over the whole screen", {none}, {}, Draw{opaque.get(), screen, split}, 1},
+      {"the same as six vertices", {none}, {}, Draw{opaque.get(), {screen[0], screen[1], screen[2], screen[0], screen[2], screen[3]}, {}}, 1},
+      {"a picture of three channels", {none}, {}, Draw{rgb.get(), screen, split}, 1},
+      {"an opaque plain colour", {none}, {}, Draw{nullptr, quad(0, 0, kW, kH, solid), split}, 1},
+      {"a picture reaching past the screen", {none}, {}, Draw{opaque.get(), quad(-5, -3, kW + 7, kH + 2), split}, 1},
+      {"a picture copied as it is, see-through texels included", {none}, {}, Draw{seeThrough.get(), screen, split, BlendMode::None}, 1},
+      {"a clear under a clip, hidden within it", {middle}, middle, Draw{opaque.get(), quad(4, 4, 20, 16), split}, 1},
+      {"a clear replaced by a clear of as much", {none, none}, {}, {}, 1},
+      {"a clear under a clip replaced by a clear of the whole", {middle, none}, {}, {}, 1},
+      {"a see-through plain colour", {none}, {}, Draw{nullptr, quad(0, 0, kW, kH, Color32{200, 100, 50, 254}), split}, 0},
+      {"a picture with one see-through texel", {none}, {}, Draw{seeThrough.get(), screen, split}, 0},
+      {"an opaque picture tinted see-through", {none}, {}, Draw{opaque.get(), quad(0, 0, kW, kH, Color32{255, 255, 255, 200}), split}, 0},
+      {"an opaque picture added", {none}, {}, Draw{opaque.get(), screen, split, BlendMode::Additive}, 0},
+      {"a picture a pixel short", {none}, {}, Draw{opaque.get(), quad(0, 0, kW - 1, kH), split}, 0},
+      {"a picture turned a little", {none}, {}, Draw{opaque.get(), TurnedQuad(kW / 2.f, kH / 2.f, kW + 4, kH + 4, 2), split}, 0},
+      {"two triangles that overlap and leave a corner", {none}, {}, Draw{opaque.get(), screen, {0, 1, 2, 0, 1, 3}}, 0},
+      {"a picture drawn under a smaller clip than the clear", {none}, middle, Draw{opaque.get(), screen, split}, 0},
+      {"a clear of the whole followed by a clear of a part", {none, middle}, {}, {}, 0},
+  };
+  const Color colours[] = {Color(1, 0, 1, 1), Color(0, 1, 1, 0.5f)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CpuRenderBackend backend(kW, kH), reference(kW, kH);
+    // Something to hide first, so that a wrongly left out clear shows.
+    std::vector<Color32> forced;
+    for (CpuRenderBackend* b : {&backend, &reference}) {
+      b->DrawTriangles(nullptr, quad(0, 0, kW, kH, Color32{9, 9, 9, 255}).data(), 4, kQuadIndices, 6);
+      b->ReadPixels(IntRect{0, 0, 1, 1}, forced);
+    }
+    const int64_t before = backend.clearsLeftOut();
+    for (size_t i = 0; i < c.clears.size(); ++i) {
+      for (CpuRenderBackend* b : {&backend, &reference}) {
+        b->SetClip(c.clears[i] == none ? nullptr : &c.clears[i]);
+        b->Clear(colours[i % 2]);
+      }
+      reference.ReadPixels(IntRect{0, 0, 1, 1}, forced);
+    }
+    if (c.draw) {
+      for (CpuRenderBackend* b : {&backend, &reference}) {
+        b->SetClip(c.drawClip ? &*c.drawClip : nullptr);
+        const Draw& d = *c.draw;
+        b->DrawTriangles(d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()),
+                         d.indices.empty() ? nullptr : d.indices.data(), static_cast<int>(d.indices.size()), d.blend);
+      }
+    }
+    EXPECT_EQ(ReadAll(backend, kW, kH), ReadAll(reference, kW, kH));
+    EXPECT_EQ(backend.clearsLeftOut() - before, c.leftOut);
+  }
+
+  // Setting the target it already draws into keeps a clear waiting; another target does it.
+  CpuRenderBackend backend(kW, kH);
+  RenderTexture other(8, 8);
+  std::vector<Color32> pixels;
+  backend.ReadPixels(IntRect{0, 0, 1, 1}, pixels);
+  backend.Clear(colours[0]);
+  backend.SetTarget(nullptr);
+  backend.DrawTriangles(opaque.get(), screen.data(), 4, kQuadIndices, 6);
+  EXPECT_EQ(backend.clearsLeftOut(), 1) << "the screen again";
+  backend.Clear(colours[0]);
+  backend.SetTarget(&other);
+  backend.SetTarget(nullptr);
+  backend.DrawTriangles(nullptr, quad(0, 0, 4, 4, solid).data(), 4, kQuadIndices, 6);
+  EXPECT_EQ(backend.clearsLeftOut(), 1);
+  EXPECT_EQ(PixelAt(backend, 20, 20), Color32::From(colours[0])) << "cleared before the target changed";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/resources.h"
+#include "engine/render/cpu_render_backend.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sampling_pixels.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
@@ -174,6 +177,78 @@ TEST_F(RenderAssetsTest, BrokenPicturesAndAtlasesLogOneErrorNamingThePathAndDraw
   auto screen = Frame();
   for (int y = 0; y < kHeight; y += 8)
     for (int x = 0; x < kWidth; x += 8) ASSERT_EQ(screen->GetPixel32(x, y), kBlack) << x << ", " << y;
+}
+
+// The package's pictures decode on background threads: their size is there at once and
+// their pixels when first looked at. A picture whose data breaks off after a good header
+// is transparent, with one error naming it; one too large to keep is refused outright.
+TEST_F(RenderAssetsTest, PicturesDecodeInTheBackgroundAndBrokenDataLeavesThemTransparent) {
+  Texture2D noise(64, 64);
+  uint32_t seed = 7;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      noise.SetPixel32(x, y, Color32{uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), 255});
+    }
+  WritePicture("Pictures/noise.png", noise);
+  std::vector<uint8_t> png = noise.EncodeToPNG();
+  png.resize(png.size() / 2);
+  WriteText("Pictures/cut.png", std::string(png.begin(), png.end()));
+  WritePicture("Pictures/wide.png", Texture2D(9000, 1));
+
+  std::vector<std::shared_ptr<Texture2D>> loaded;
+  for (int i = 0; i < 6; ++i) {
+    WritePicture("Pictures/copy" + std::to_string(i) + ".png", noise);
+    loaded.push_back(Resources::Load<Texture2D>("Pictures/copy" + std::to_string(i)));
+    ASSERT_NE(loaded.back(), nullptr);
+    EXPECT_EQ(loaded.back()->width(), 64) << "the size comes from the header";
+  }
+  for (const auto& texture : loaded) EXPECT_EQ(texture->rawData(), noise.rawData()) << "every pixel as it was written";
+  EXPECT_FALSE(loaded[0]->decoding());
+  EXPECT_EQ(Errors(), 0);
+
+  auto cut = Resources::Load<Sprite>("Pictures/cut");
+  ASSERT_NE(cut, nullptr) << "its header reads";
+  EXPECT_EQ(cut->texture()->width(), 64);
+  MakeCamera();
+  MakeSprite("cut", cut, {0, 0, 0})->transform()->SetLocalScale({10, 10, 1});
+  const auto screen = Frame();
+  EXPECT_EQ(screen->GetPixel32(54, 96), kBlack) << "a broken picture draws nothing";
+  EXPECT_EQ(Count(LogType::Error, "cut.png' could not be decoded"), 1);
+  Frame();
+  EXPECT_EQ(Errors(), 1) << "once";
+
+  EXPECT_EQ(Resources::Load<Texture2D>("Pictures/wide"), nullptr);
+  EXPECT_EQ(Count(LogType::Error, "larger than 8192 on a side"), 1);
+}
+
+// A package picture comes with its conversion for the CPU renderer made on the decoding
+// thread; drawn, it gives the pixels of the same picture converted as it is drawn.
+TEST_F(RenderAssetsTest, APictureConvertedWhereItDecodedDrawsAsOneConvertedWhenDrawn) {
+  Texture2D soft(48, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 48; ++x)
+      soft.SetPixel32(x, y, Color32{uint8_t(5 * x), uint8_t(6 * y), 200, uint8_t(std::min(255, 11 * (x + y)))});
+  WritePicture("Pictures/soft.png", soft);
+  auto loaded = Resources::Load<Sprite>("Pictures/soft");
+  ASSERT_NE(loaded, nullptr);
+  auto drawn = std::make_shared<Sprite>(LoadTextureFile((tw.packagePath() / "Pictures/soft.png").string()),
+                                        Rect{0, 0, 48, 40});
+  MakeCamera();
+  MakeSprite("loaded", loaded, {-2.5f, 0, 0})->transform()->SetLocalScale({1.7f, 1.3f, 1});
+  MakeSprite("drawn", drawn, {2.5f, 0, 0})->transform()->SetLocalScale({1.7f, 1.3f, 1});
+  auto* backend = dynamic_cast<CpuRenderBackend*>(&tw.renderSystem()->device());
+  if (backend == nullptr) GTEST_SKIP() << "the conversion is the CPU renderer's";
+  const int64_t taken = backend->conversionsTaken();
+  const auto screen = Frame();
+  EXPECT_EQ(backend->conversionsTaken(), taken + 1) << "the loaded picture came converted, the other did not";
+  EXPECT_EQ(loaded->texture()->TakeSamplingPixels(), nullptr) << "handed over once";
+  int compared = 0;
+  for (int y = 60; y < 132; ++y)
+    for (int x = 0; x < 54; ++x, ++compared)
+      ASSERT_EQ(screen->GetPixel32(x, y), screen->GetPixel32(x + 50, y)) << x << ", " << y;
+  EXPECT_NE(screen->GetPixel32(29, 96), kBlack) << "the pictures are there";
+  EXPECT_GT(compared, 0);
 }
 
 TEST_F(RenderAssetsTest, LoadAllAnswersTheFolderSorted) {

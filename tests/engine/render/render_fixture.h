@@ -74,6 +74,12 @@ class RenderTest : public ::testing::Test {
     tw.Step();
     return tw.CaptureScreen();
   }
+  // The same, drawn in full even when nothing changed, for what a backend keeps between
+  // frames that draw.
+  std::shared_ptr<engine::Texture2D> RedrawnFrame() {
+    tw.renderSystem()->Invalidate();
+    return Frame();
+  }
 
   static ::testing::AssertionResult Near(engine::Color32 actual, engine::Color32 expected, int tolerance = 3) {
     auto off = [&](uint8_t a, uint8_t b) { return std::abs(static_cast<int>(a) - static_cast<int>(b)) > tolerance; };

@@ -100,7 +100,7 @@ TEST(SdlRenderBackendTest, ClipLimitsClearsAndDrawing) {
 }
 
 TEST_F(SdlRenderTest, TheBackendUploadsOnApplyAndForgetsDeadTextures) {
-  auto* backend = dynamic_cast<SdlRenderBackend*>(&tw.renderSystem()->backend());
+  auto* backend = dynamic_cast<SdlRenderBackend*>(&tw.renderSystem()->device());
   ASSERT_NE(backend, nullptr);
   Vertex quad[4] = {{0, 0, 0, 0, kWhite}, {10, 0, 1, 0, kWhite}, {10, 10, 1, 1, kWhite}, {0, 10, 0, 1, kWhite}};
   for (TextureFormat format : {TextureFormat::RGBA32, TextureFormat::RGB24}) {
@@ -221,7 +221,7 @@ TEST(SdlRenderBackendTest, AWindowShowsTheScreenLetterboxed) {
 }
 
 TEST_F(SdlRenderTest, SteadyScaledSpritesDrawThroughCopiesThatMatchSdlScaling) {
-  auto* backend = dynamic_cast<SdlRenderBackend*>(&tw.renderSystem()->backend());
+  auto* backend = dynamic_cast<SdlRenderBackend*>(&tw.renderSystem()->device());
   ASSERT_NE(backend, nullptr);
   MakeCamera();
   // A 40x40 picture of four quarters drawn at 20x20 pixels (2 units), and a mirrored copy.
@@ -235,8 +235,8 @@ TEST_F(SdlRenderTest, SteadyScaledSpritesDrawThroughCopiesThatMatchSdlScaling) {
 
   auto first = Frame();
   EXPECT_EQ(backend->scaledCopyCount(), 0u) << "a first sight is scaled by SDL";
-  Frame();
-  auto steady = Frame();
+  RedrawnFrame();
+  auto steady = RedrawnFrame();
   EXPECT_EQ(backend->scaledCopyCount(), 2u);
   struct Probe {
     int x, y;
@@ -260,9 +260,9 @@ TEST_F(SdlRenderTest, SteadyScaledSpritesDrawThroughCopiesThatMatchSdlScaling) {
   texture->Fill(kGreen);
   texture->Apply();
   Frame();
-  auto changed = Frame();
+  auto changed = RedrawnFrame();
   EXPECT_TRUE(Near(changed->GetPixel32(28, 90), kGreen));
-  EXPECT_TRUE(Near(Frame()->GetPixel32(80, 90), kGreen));
+  EXPECT_TRUE(Near(RedrawnFrame()->GetPixel32(80, 90), kGreen));
   EXPECT_EQ(backend->scaledCopyCount(), 2u);
   sprite.reset();
   texture.reset();

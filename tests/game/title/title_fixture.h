@@ -51,6 +51,9 @@ class TitleWorld : public ::testing::Test {
     options.engineSystems = true;
     options.packagePath = TestWorld::BakedPackage();
     options.servicesPath = m_account.path();
+    options.rendering = rendering;
+    options.screenWidth = screenWidth;
+    options.screenHeight = screenHeight;
     world = std::make_unique<TestWorld>(options);
     Boot();
   }
@@ -138,6 +141,10 @@ class TitleWorld : public ::testing::Test {
     world->Step(3);
   }
 
+  // What draws the frames, and on how large a screen; set before SetUp.
+  TestWorld::Rendering rendering = TestWorld::Rendering::Null;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
   std::unique_ptr<TestWorld> world;
   MainController* controller = nullptr;
   // The world's own development-build setting, read by the title's seed line.

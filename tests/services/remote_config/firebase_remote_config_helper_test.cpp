@@ -311,10 +311,15 @@ TEST(RemoteConfigHelperTest, FetchErrorsReachTheLogAnalyticsAndCrashReporter) {
     std::string crashLine;  // empty: none
     bool exception;
   };
+  // An error of another type than the client's own, built apart: g++ 12 at -O3 takes the
+  // optional inside a braced temporary of this table for uninitialized.
+  TaskResult foreignError;
+  foreignError.state = TaskResult::State::Faulted;
+  foreignError.error = TaskResult::Error{false, 5, "disk full"};
   const std::vector<Case> cases = {
       {"code 1", TaskResult::Fault(1, "no network"), true, "", false},
       {"other code", TaskResult::Fault(8003, "throttled"), false, "Firebase Error: code 8003, throttled", true},
-      {"foreign error", {TaskResult::State::Faulted, TaskResult::Error{false, 5, "disk full"}}, false, "", true},
+      {"foreign error", foreignError, false, "", true},
       {"cancelled", TaskResult::Cancel(), false, "", true},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,3 @@
+#include "minigame/register_mini_game.h"
+
+void RegisterMiniGame(engine::World&) {}

@@ -1,0 +1,3 @@
+#include "showroom/register_showroom.h"
+
+void RegisterShowroom(engine::World&) {}
