@@ -37,6 +37,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "game/title/first_doll.h"
 #include "platform/social_sdk.h"
 #include "services/consent/ump_handler.h"
 #include "services/consent/ump_manager.h"
@@ -78,7 +79,6 @@ constexpr float kSplashChoiceWaitSeconds = 2.f;
 constexpr float kSplashLoadWaitSeconds = 5.f;
 constexpr int kDefaultTimeBetweenInterAd = 18;
 
-const engine::Color kFirstDollHairColor{1.f, 231.f / 255.f, 197.f / 255.f, 1.f};
 
 // The remote list of switched-off catalogue items; anything but a JSON list of integers
 // counts as no list, so a bad value can never keep the rest of the configuration out.
@@ -105,19 +105,6 @@ std::string CurrentThemeName() {
   if (themes == nullptr || !themes->CurrentTheme()) return kDefaultTheme;
   const std::string& name = themes->CurrentTheme()->name();
   return name.empty() ? std::string(kDefaultTheme) : name;
-}
-
-void EquipFirstDollItem(CharacterData& doll, CosmeticCategories category, int itemId,
-                        const engine::Color* color = nullptr) {
-  const std::optional<CosmeticItemData> item = SQLDatabaseWrapper::GetCosmeticItemData(itemId);
-  if (!item) {
-    engine::Debug::LogError("MainController: the first doll's item " + std::to_string(itemId) +
-                            " is not in the catalogue");
-    return;
-  }
-  EquipSlotSaveData& slot = doll.GetEquipSlot(category);
-  slot.SetEquipItem(*item);
-  if (color != nullptr) slot.SetColor(*color, false);
 }
 
 }  // namespace
@@ -419,11 +406,7 @@ void MainController::InitCharacterData() {
   charData.reset();
   if (engine::PlayerPrefs::GetInt(OPEN_COUNT, 0) != 0) return;
   CharacterData doll = User::CreateCharacter();
-  EquipFirstDollItem(doll, CosmeticCategories::hair_f, 580, &kFirstDollHairColor);
-  EquipFirstDollItem(doll, CosmeticCategories::hair_b, 324, &kFirstDollHairColor);
-  EquipFirstDollItem(doll, CosmeticCategories::eyes, 536);
-  EquipFirstDollItem(doll, CosmeticCategories::lip, 153);
-  EquipFirstDollItem(doll, CosmeticCategories::brows, 524);
+  DressAsFirstDoll(doll);
   User::data().characterSaves.insert_or_assign(doll.id, doll);
   User::WriteToPreferences();
   charData = std::move(doll);

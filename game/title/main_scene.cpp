@@ -1,6 +1,8 @@
 #include "ads/game/register_ad_hooks.h"
 #include "app/ui_kit.h"
 #include "app/view/screen_kit.h"
+#include "dolls/doll_factory.h"
+#include "engine/core/game_object.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -13,10 +15,16 @@
 
 namespace {
 
-constexpr engine::Vector2 kEmblemSize{558.f, 648.f};
-constexpr float kEmblemTop = 230.f;
+// The theme's frame, the doll in front of it with her feet behind the ribbon, the ribbon and
+// the drawn name on it, from the top of the screen.
+constexpr engine::Vector2 kFrameSize{558.f, 648.f};
+constexpr float kFrameTop = 230.f;
+constexpr float kMascotFeet = 945.f;
+constexpr float kMascotScale = 0.55f;
 constexpr engine::Vector2 kRibbonSize{920.f, 240.f};
 constexpr float kRibbonTop = 800.f;
+constexpr engine::Vector2 kLogoSize{702.f, 207.f};
+constexpr float kLogoTop = 808.f;
 constexpr float kSubtitleTop = 1050.f;
 constexpr engine::Vector2 kStartSize{620.f, 176.f};
 constexpr float kStartBottom = 470.f;  // centre of the Start button above the safe area's bottom
@@ -39,42 +47,43 @@ engine::Label* CreateLocalized(engine::Transform* parent, const std::string& nam
   return UiKit::CreateLocalizedLabel(parent, name, key, style, UiKit::Colors::Plum, minSize);
 }
 
-// The emblem, and the game's name on a ribbon across its foot.
+engine::Image* CreatePicture(engine::RectTransform* parent, const std::string& name, float top, engine::Vector2 size) {
+  engine::Image* image = UiKit::CreateImage(parent, name, "");
+  image->raycastTarget = false;
+  UiKit::PlaceFromTop(image->rectTransform(), top, size);
+  return image;
+}
+
+// The game's own doll, from the rig, in the outfit every player starts with.
+void CreateMascot(engine::RectTransform* parent) {
+  engine::GameObject* doll = CreateDoll(DollView::Canvas, DollRig::Single, parent, "Mascot");
+  auto* rect = doll->GetComponent<engine::RectTransform>();
+  rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+  rect->SetAnchoredPosition({0.f, -kMascotFeet});
+  rect->SetLocalScale({kMascotScale, kMascotScale, 1.f});
+  doll->AddComponent<TitleMascot>();
+}
+
+// The theme's frame with the doll in it, the ribbon across its foot with the drawn name, and
+// the tagline under them. The pictures come from the theme (TitleScreenLook).
 void CreateLogo(engine::RectTransform* parent, TitleScreenLook& look) {
   engine::RectTransform* logo = UiKit::CreateRect(parent, "Logo");
   UiKit::Stretch(logo);
-  engine::Image* emblem = UiKit::CreateImage(logo, "Emblem", "UI/Title/title_emblem");
-  emblem->raycastTarget = false;
-  emblem->preserveAspect = true;
-  UiKit::PlaceFromTop(emblem->rectTransform(), kEmblemTop, kEmblemSize);
-
-  engine::Image* ribbon = UiKit::CreateImage(logo, "Ribbon", "UI/Title/title_ribbon");
-  ribbon->raycastTarget = false;
-  UiKit::PlaceFromTop(ribbon->rectTransform(), kRibbonTop, kRibbonSize);
-  look.ribbon = ribbon;
-
-  // The ribbon's face is the band between 40 and 184 of its 240 pixels.
-  const engine::Vector2 nameSize{600.f, 144.f};
-  engine::Label* shadow = UiKit::CreateLabel(ribbon->rectTransform(), "NameShadow", "Pellimore",
-                                             UiKit::TextStyle::Title);
-  shadow->fontSize = 104;
-  shadow->rectTransform()->SetSizeDelta(nameSize);
-  shadow->rectTransform()->SetAnchoredPosition({0.f, 3.f});
-  look.gameNameShadow = shadow;
-  engine::Label* name = UiKit::CreateLabel(ribbon->rectTransform(), "Name", "Pellimore", UiKit::TextStyle::Title);
-  name->fontSize = 104;
-  name->rectTransform()->SetSizeDelta(nameSize);
-  name->rectTransform()->SetAnchoredPosition({0.f, 10.f});
-  look.gameName = name;
+  look.frame = CreatePicture(logo, "Frame", kFrameTop, kFrameSize);
+  CreateMascot(logo);
+  look.ribbon = CreatePicture(logo, "Ribbon", kRibbonTop, kRibbonSize);
+  look.logotype = CreatePicture(logo, "Logotype", kLogoTop, kLogoSize);
 
   engine::Label* subtitle = CreateLocalized(logo, "Subtitle", "TITLE_SUBTITLE", UiKit::TextStyle::Title, 40);
   UiKit::PlaceFromTop(subtitle->rectTransform(), kSubtitleTop, {900.f, 140.f});
   look.subtitle = subtitle;
 }
 
-engine::Button* CreateStartButton(engine::RectTransform* parent) {
+// Start wears the theme's button (TitleScreenLook); its caption stays a label on it.
+engine::Button* CreateStartButton(engine::RectTransform* parent, TitleScreenLook& look) {
   engine::Button* start = UiKit::CreateButton(parent, "BtnStart", "TITLE_START", UiKit::ButtonStyle::Primary, kStartSize);
   PlaceFromBottom(UiKit::RectOf(start), kStartBottom, kStartSize);
+  look.startFace = start->GetComponent<engine::Image>();
   engine::Label* caption = UiKit::CaptionOf(start);
   caption->fontSize = 72;
   UiKit::FitText(UiKit::Localize(caption), UiKit::TextFit::Lines, 44);
@@ -121,7 +130,7 @@ void BuildTitle(Zel::View::ScreenBuild<MainController>& s) {
 
   // The controller binds the first button of BtnStart to OnStartButton and shows the whole
   // list once start-up is done.
-  engine::Button* start = CreateStartButton(&s.content);
+  engine::Button* start = CreateStartButton(&s.content, *look);
   start->gameObject()->SetActive(false);
   controller.BtnStart.push_back(start->gameObject());
   engine::Label* hint = CreateLocalized(&s.content, "TapToStart", "TITLE_TAP_TO_START", UiKit::TextStyle::Small, 28);

@@ -1,10 +1,13 @@
 #include "game/title/title_screen_look.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/theme/theme_colors.h"
 #include "app/theme/theme_manager.h"
 #include "app/ui_kit.h"
+#include "dolls/i_character_cosmetic_control.h"
+#include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/render/sprite.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "game/title/first_doll.h"
 
 namespace {
 
@@ -43,11 +47,21 @@ void TitleScreenLook::Apply(const std::string& themeName) {
     image->sprite = engine::Resources::Load<engine::Sprite>("LoadingScreen/backdrop_" + appliedTheme);
     image->color = image->sprite ? engine::Color::white() : palette.backdrop;
   }
-  if (engine::Image* image = ribbon.Get()) image->color = palette.accent;
-  if (engine::Label* label = gameName.Get()) label->color = UiKit::Colors::OnAccent;
-  if (engine::Label* label = gameNameShadow.Get()) {
-    // A darker shade of the ribbon itself: the theme's deep accent can be another hue.
-    label->color = {palette.accent.r * 0.6f, palette.accent.g * 0.6f, palette.accent.b * 0.6f, 0.6f};
+  // Drawn in the theme's colours: shown as they are, not tinted.
+  const auto atlas = engine::Resources::Load<engine::SpriteAtlas>("ThemedSpriteAtlases/" + appliedTheme + "/Title");
+  if (!atlas) engine::Debug::LogWarning("TitleScreenLook: no title pictures for the theme " + appliedTheme);
+  const std::pair<engine::Ref<engine::Image>*, const char*> pictures[] = {
+      {&frame, "title_frame"}, {&ribbon, "title_ribbon"}, {&logotype, "title_logo"}, {&startFace, "button_start"}};
+  for (const auto& [image, name] : pictures) {
+    engine::Image* shown = image->Get();
+    if (shown == nullptr || !atlas) continue;
+    if (std::shared_ptr<engine::Sprite> sprite = atlas->GetSprite(name)) {
+      shown->sprite = sprite;
+      const engine::Sprite::Border& border = sprite->border;
+      shown->type = border.left > 0 || border.right > 0 || border.top > 0 || border.bottom > 0 ? engine::Image::Type::Sliced
+                                                                                             : engine::Image::Type::Simple;
+    }
+    shown->color = engine::Color::white();
   }
   if (engine::Label* label = subtitle.Get()) label->color = night ? palette.text : palette.accentDeep;
   if (engine::Label* label = caption.Get()) label->color = palette.text;
@@ -61,4 +75,9 @@ void TitleScreenLook::Apply(const std::string& themeName) {
     if (engine::RectTransform* fill = slider->fillRect())
       if (auto* image = fill->gameObject()->GetComponent<engine::Image>()) image->color = palette.accent;
   }
+}
+
+void TitleMascot::Start() {
+  DressAsFirstDoll(m_outfit);
+  if (auto* doll = GetComponent<ICharacterCosmeticControl>()) doll->Setup(m_outfit);
 }

@@ -89,9 +89,11 @@ class FrameSkipPlayThrough : public TitleWorld {
 TEST_F(FrameSkipPlayThrough, EveryFrameIsTheFullRedrawsPixelForPixel) {
   ReachStart();
   Checked(12, "the title breathing and its bar creeping");
-  // Nothing moves: the frames keep what the last one drew.
+  // Nothing moves (the doll in the frame holds still too): the frames keep what the last one drew.
   engine::DOTween::KillAll();
   controller->StopAllCoroutines();
+  for (engine::SkeletonGraphic* rig : engine::FindObjectsOfType<engine::SkeletonGraphic>())
+    if (rig->animationState() != nullptr) rig->animationState()->timeScale = 0.f;
   Checked(10, "the title standing still");
   EXPECT_GE(kept, 8);
 

@@ -2,10 +2,15 @@
 
 #include <filesystem>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "game/game.h"
 #include "app/theme/theme_manager.h"
+#include "data/catalogue_enums.h"
+#include "data/cosmetic_item_data.h"
+#include "dolls/i_character_cosmetic_control.h"
 #include "game/title/main_controller.h"
 #include "game/title/title_screen_look.h"
 #include "app/view/manager.h"
@@ -70,7 +75,7 @@ class MainSceneLook : public ::testing::Test {
     EXPECT_NE(screen, nullptr);
     if (!screen) return nullptr;
     TestWorld::SavePng(*screen, name);
-    for (const char* part : {"Logo/Emblem", "Logo/Ribbon", "Logo/Ribbon/Name", "Logo/Subtitle"})
+    for (const char* part : {"Logo/Frame", "Logo/Mascot", "Logo/Ribbon", "Logo/Logotype", "Logo/Subtitle"})
       EXPECT_TRUE(picture::Shows(*screen, w.Find(std::string(kRoot) + "/" + part)));
     for (const char* path : {kStart, kHint, kCaption, kBar, kSocial}) {
       if (Shows(w, path)) {
@@ -112,6 +117,37 @@ TEST_F(MainSceneLook, FirstLaunchLoadsThenOffersStart) {
   EXPECT_GT(std::abs(start.y - hint.y), 88.f + 35.f);
   EXPECT_GT(std::abs(hint.y - bar.y), 35.f + 24.f);
   Save(w, "title_ready");
+}
+
+// The doll in the frame is the game's own, from the rig, in the outfit of the first doll,
+// and the name on the ribbon is drawn lettering, not a typed label.
+TEST_F(MainSceneLook, TheMascotIsTheGamesDollAndTheNameIsDrawn) {
+  TestWorld w(LookOptions());
+  Boot(w);
+  StepUntilStartShows(w);
+  engine::GameObject* mascot = w.Find(std::string(kRoot) + "/Logo/Mascot");
+  ASSERT_NE(mascot, nullptr);
+  auto* doll = mascot->GetComponent<ICharacterCosmeticControl>();
+  ASSERT_NE(doll, nullptr);
+  ASSERT_NE(doll->GetCharacterData(), nullptr) << "the doll was dressed";
+  for (const auto& [category, item] : {std::pair{CosmeticCategories::hair_f, 580}, std::pair{CosmeticCategories::hair_b, 324},
+                                       std::pair{CosmeticCategories::eyes, 536}, std::pair{CosmeticCategories::lip, 153},
+                                       std::pair{CosmeticCategories::brows, 524}}) {
+    const std::optional<CosmeticItemData> worn = doll->GetEquipItemData(category);
+    ASSERT_TRUE(worn.has_value()) << static_cast<int>(category);
+    EXPECT_EQ(worn->id, item);
+  }
+  const auto withDoll = w.CaptureScreen();
+  mascot->SetActive(false);
+  w.Step();
+  const auto withoutDoll = w.CaptureScreen();
+  ASSERT_NE(withDoll, nullptr);
+  ASSERT_NE(withoutDoll, nullptr);
+  const picture::Region frame = picture::RegionOf(w.Find(std::string(kRoot) + "/Logo/Frame"));
+  EXPECT_TRUE(picture::Differ(*withDoll, *withoutDoll, frame, frame.width * frame.height / 5))
+      << "the doll fills much of the frame";
+  EXPECT_TRUE(w.Find(std::string(kRoot) + "/Logo")->GetComponentsInChildren<engine::Label>(true).size() == 1u)
+      << "the tagline is the logo's only label";
 }
 
 TEST_F(MainSceneLook, LaterLaunchShowsTheSocialButtonInTheCorner) {
@@ -159,15 +195,25 @@ TEST_F(MainSceneLook, FollowsTheThemeSetDuringStartUp) {
   std::shared_ptr<engine::Texture2D> before = w.CaptureScreen();
   // The top band of the sky, where nothing but the backdrop is drawn.
   const picture::Region sky{0, 1800, 1080, 100};
+  auto region = [&w](const std::string& part) { return picture::RegionOf(w.Find(std::string(kRoot) + "/" + part)); };
   for (const std::string theme : {"halloween", "christmas", "default"}) {
+    SCOPED_TRACE(theme);
     // The title sets the theme without refreshing themed items, as the remote handler does.
     ThemeManager::Instance()->SetTheme(theme, false);
     w.Step(2);
     EXPECT_EQ(look->AppliedTheme(), theme);
-    ASSERT_NE(backdrop->sprite, nullptr) << theme;
-    std::shared_ptr<engine::Texture2D> shot = theme != "default" ? Save(w, "title_theme_" + theme) : w.CaptureScreen();
+    ASSERT_NE(backdrop->sprite, nullptr);
+    std::shared_ptr<engine::Texture2D> shot = Save(w, "title_theme_" + theme);
     ASSERT_NE(shot, nullptr);
-    EXPECT_TRUE(picture::Differ(*before, *shot, sky, sky.width * sky.height / 2)) << theme << ": the backdrop changed";
+    EXPECT_TRUE(picture::Differ(*before, *shot, sky, sky.width * sky.height / 2)) << "the backdrop changed";
+    // The frame, the ribbon and the Start button change with the theme, together.
+    for (const char* part : {"Logo/Frame", "Logo/Ribbon", "SafeArea/BtnStart"}) {
+      const picture::Region where = region(part);
+      EXPECT_TRUE(picture::Differ(*before, *shot, where, where.width * where.height / 10)) << part;
+    }
+    for (const char* part : {"Logo/Ribbon", "Logo/Logotype"})
+      EXPECT_EQ(w.Find(std::string(kRoot) + "/" + part)->GetComponent<engine::Image>()->color, engine::Color::white())
+          << part << " is shown in its own colours";
     before = shot;
   }
 }
