@@ -7,6 +7,7 @@
 
 #include "app/localization/localization_controller.h"
 #include "app/localization/supported_language.h"
+#include "app/settings/language_select_toggle.h"
 #include "app/settings/setting_controller.h"
 #include "app/theme/theme_manager.h"
 #include "app/ui_kit.h"
@@ -107,6 +108,32 @@ TEST_F(SettingRightToLeft, TheRowsTheCornerAndTheListRunFromTheRight) {
   EXPECT_GT(first.x, second.x) << "the list starts on the right";
   const picture::Region fanpage = picture::RegionOf(part("FanpageButton"));
   EXPECT_GT(fanpage.x, picture::RegionOf(part("TiktokButton")).x) << "the button row starts on the right";
+}
+
+class SettingLanguageChange : public ScreenTest {};
+
+// A language chosen at run time lays out what is already on screen again: the hub under the
+// popup turns to read from the right in Arabic and back in English, and so does the settings
+// card opened next.
+TEST_F(SettingLanguageChange, TheScreensUpFollowTheNewLanguagesDirection) {
+  auto card = [this](int i) { return picture::RegionOf(Find("Showroom/Canvas/SafeArea/Card" + std::to_string(i))); };
+  auto choose = [this](const std::string& language) {
+    auto* settings = Top<SettingController>();
+    ASSERT_NE(settings, nullptr);
+    settings->SelectLanguage(settings->languageSelectToggles.front().Get(), language);
+    Settle();
+  };
+  ASSERT_LT(card(0).x, card(1).x) << "the first card starts the row on the left";
+  ASSERT_NE(Open<Scenes::Setting>(), nullptr);
+  choose("Arabic");
+  EXPECT_EQ(Top<SettingController>(), nullptr) << "choosing closes the settings";
+  EXPECT_GT(card(0).x, card(1).x) << "the hub reads from the right";
+  ASSERT_NE(Open<Scenes::Setting>(), nullptr);
+  const picture::Region icon = picture::RegionOf(Find(Part("Setting_default", "Music/Icon")));
+  const picture::Region caption = picture::RegionOf(Find(Part("Setting_default", "Music/Label")));
+  EXPECT_GT(icon.x, caption.x) << "the settings opened next read from the right";
+  choose("English");
+  EXPECT_LT(card(0).x, card(1).x) << "and back from the left in English";
 }
 
 class SettingLabels : public ScreenTest {
