@@ -1,5 +1,6 @@
 #include "app/ui_kit_list.h"
 
+#include "app/ui_kit_direction.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/grid_layout_group.h"
@@ -59,6 +60,7 @@ PooledList* CreatePooledList(engine::Transform* parent, const std::string& name,
   grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
   grid->constraintCount = cards.columns < 1 ? 1 : cards.columns;
   grid->childAlignment = engine::TextAnchor::UpperCenter;
+  FollowDirection(grid);
   contentObject->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
 
   auto* scroll = root->AddComponent<engine::ScrollRect>();

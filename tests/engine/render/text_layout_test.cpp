@@ -291,6 +291,7 @@ TEST_F(TextLayoutTest, BestFitShrinksLongTextIntoASmallBox) {
   TextMesh mesh = TextLayout::Build(text, settings);
   EXPECT_GE(mesh.fontSizeUsed, 8);
   EXPECT_LT(mesh.fontSizeUsed, 20);
+  EXPECT_EQ(TextLayout::LargestFittingSize(text, settings), mesh.fontSizeUsed) << "the same size, without laying out";
   EXPECT_FALSE(mesh.truncated);
   EXPECT_LE(mesh.preferredHeight, 80.5f);
   for (const TextLine& line : mesh.lines) EXPECT_LE(line.width, 200.5f);
@@ -306,29 +307,22 @@ TEST_F(TextLayoutTest, BestFitShrinksLongTextIntoASmallBox) {
   settings.bestFitMinSize = 30;
   settings.bestFitMaxSize = 40;
   EXPECT_EQ(TextLayout::Build(text, settings).fontSizeUsed, 30) << "the minimum when nothing fits";
+  EXPECT_EQ(TextLayout::LargestFittingSize(text, settings), 0) << "where best fit falls back to its minimum";
 }
 
-// The size best fit would take, without laying out; and no size at all when even the smallest
-// does not fit, where best fit would fall back to it.
-TEST_F(TextLayoutTest, LargestFittingSizeIsBestFitsSizeOrNone) {
-  const char* text = "Collect every dress of the spring collection to unlock the garden room";
+// Without wrapping, the largest size puts the text on one line as wide as the box, and there is
+// none for a text too long for a line at any size.
+TEST_F(TextLayoutTest, LargestFittingSizeOnOneLine) {
   TextSettings settings = Box(200, 80);
-  settings.bestFit = true;
-  settings.bestFitMinSize = 8;
-  settings.bestFitMaxSize = 60;
-  EXPECT_EQ(TextLayout::LargestFittingSize(text, settings), TextLayout::Build(text, settings).fontSizeUsed);
-  settings.bestFitMinSize = 30;
-  settings.bestFitMaxSize = 40;
-  EXPECT_EQ(TextLayout::LargestFittingSize(text, settings), 0);
   settings.horizontalOverflow = HorizontalWrapMode::Overflow;
   settings.bestFitMinSize = 8;
   settings.bestFitMaxSize = 60;
-  EXPECT_EQ(TextLayout::LargestFittingSize(text, settings), 0) << "too long for one line at any size";
+  const char* sentence = "Collect every dress of the spring collection to unlock the garden room";
+  EXPECT_EQ(TextLayout::LargestFittingSize(sentence, settings), 0);
   const char* caption = "Spring collection";
   const int oneLine = TextLayout::LargestFittingSize(caption, settings);
   ASSERT_GT(oneLine, 8);
   ASSERT_LT(oneLine, 60);
-  settings.bestFit = false;
   settings.fontSize = oneLine;
   EXPECT_LE(TextLayout::PreferredSize(caption, settings).x, 200.5f) << "one line at that size fits the width";
   settings.fontSize = oneLine + 1;
