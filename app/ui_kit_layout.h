@@ -11,8 +11,9 @@ class Transform;
 }  // namespace engine
 
 // Where things sit on a screen. Every placement of the kit goes through Place, every row and
-// column through PlaceInRow and PlaceInColumn, so that a change of direction for right-to-left
-// languages is one change here.
+// column through PlaceInRow and PlaceInColumn, and each reads in the language's direction: the
+// places below are given for left-to-right reading and mirrored in Arabic and Hebrew (see
+// ui_kit_direction.h).
 namespace UiKit {
 
 // Where a rect sits in its parent: at a corner, the middle of an edge or the centre, or
